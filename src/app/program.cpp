@@ -1,0 +1,4 @@
+// Placeholder until start-up lands.
+#include "app/program.h"
+
+int RunProgram() { return 0; }

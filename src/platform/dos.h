@@ -1,0 +1,68 @@
+// DOS services on top of the host's file system: drives A: to D: mapped to host folders, a
+// current folder per drive, directory search with DOS attributes, and files by handle with DOS
+// error numbers. Names on this side are code page 437 bytes; host names are UTF-8, kept whole.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace pc {
+
+// DOS error numbers as the run-time library reports them.
+constexpr int DosOk = 0;
+constexpr int DosFileNotFound = 2;
+constexpr int DosPathNotFound = 3;
+constexpr int DosTooManyOpenFiles = 4;
+constexpr int DosAccessDenied = 5;
+constexpr int DosInvalidHandle = 6;
+constexpr int DosInvalidDrive = 15;
+constexpr int DosDiskReadError = 100;
+constexpr int DosDiskWriteError = 101;
+
+// Directory search attributes.
+constexpr uint8_t AttrReadOnly = 0x01, AttrHidden = 0x02, AttrSystem = 0x04;
+constexpr uint8_t AttrVolume = 0x08, AttrDirectory = 0x10, AttrArchive = 0x20;
+
+// Resets the drive table: C: is the host's root with the host's current folder current;
+// A:, B: and D: are absent unless mapped.
+void DosReset();
+// Maps a drive letter (A..D) to a host folder, its root; an empty folder removes the drive.
+void DosMapDrive(char letter, const std::string& hostFolder);
+
+char DosCurrentDrive();                 // 'A'..'D'
+int DosSetDrive(char letter);           // DosInvalidDrive when not mapped
+// "C:\home\user\art"; a root is "C:\". drive 0 means the current drive.
+std::string DosCurrentDir(char drive = 0);
+// Absolute ("C:\x"), drive-relative ("\x") or relative ("x", "..") path; also selects nothing
+// but the folder of its drive, as DOS does.
+int DosChangeDir(const std::string& path);
+
+// Host path of a DOS path (absolute or relative to the current folder). A name holding "?"
+// where its host name has a character code page 437 lacks still finds its host entry.
+bool DosHostPath(const std::string& dosPath, std::string& hostPath, int& error);
+
+struct DosSearch {
+  std::string Name;      // code page 437 name as the search reports it
+  std::string HostName;  // the host's own name
+  uint8_t Attr = 0;
+  uint64_t Size = 0;
+  // The search's own state.
+  int Next = 0;
+  int Handle = -1;
+};
+// FindFirst/FindNext over "dir\mask" with an attribute mask as DOS does: normal files always,
+// hidden, system and directory entries only when asked for. Masks match ignoring case.
+int DosFindFirst(const std::string& pathWithMask, uint8_t attrMask, DosSearch& s);
+int DosFindNext(DosSearch& s);
+void DosFindClose(DosSearch& s);
+// DOS mask matching of one name (8.3 style "*" and "?" rules, ignoring case).
+bool DosMaskMatches(const std::string& mask, const std::string& name);
+
+// Files by handle.
+constexpr int OpenRead = 0, OpenWrite = 1, OpenReadWrite = 2;
+int DosCreate(const std::string& path, int& handle);           // create or empty
+int DosOpen(const std::string& path, int mode, int& handle);   // existing files only
+int DosRead(int handle, void* buf, uint32_t n, uint32_t& got);
+int DosWrite(int handle, const void* buf, uint32_t n);
+int DosClose(int handle);
+
+}  // namespace pc

@@ -1,0 +1,28 @@
+// The seam between the emulated PC and the machine it runs on. A backend (the SDL window or
+// the headless script) fills one Host and installs it; everything in the emulated PC calls
+// the host only through it.
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+struct Host {
+  uint64_t (*Now)();                 // microseconds since the PC was reset
+  void (*AdvanceTo)(uint64_t micros);  // let time pass, delivering input and showing frames
+  void (*Pump)();                    // deliver pending host input without waiting
+  void (*Tone)(int hz);              // speaker on at hz, or off with 0
+};
+
+void InstallHost(const Host& host);
+const Host& CurrentHost();
+
+// Called by the clock for every retrace that starts: applies queued mouse buttons.
+void OnRetraceStart();
+
+// The host asked the program to end (window close button); cleared by whoever takes it.
+extern bool CloseRequested;
+
+// Resets every emulated device (VGA, clock bookkeeping, keyboard, mouse, speaker, DOS).
+void ResetMachine();
+
+}  // namespace pc

@@ -1,0 +1,28 @@
+// The mouse driver behind interrupt 33h: functions 0, 1, 2, 3, 4, 7 and 8, with the driver's
+// visibility level, limits, position in screen pixels and buttons. The host moves the pointer
+// and queues button changes, applied one per retrace so that a short tap is still seen.
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+struct MouseRegisters {
+  uint16_t ax, bx, cx, dx;
+};
+
+void MouseDriverReset();
+void MouseInterrupt(MouseRegisters& regs);
+
+// Host side.
+void HostPointerTo(int x, int y);           // screen pixels; the driver clamps to its limits
+void HostButton(int button, bool down);     // 0 left, 1 right, 2 middle; queued
+void ApplyQueuedButton();                   // one queued change, at a retrace start
+
+// What the backend needs to draw the pointer over a shown frame.
+bool PointerVisible();
+int PointerX();
+int PointerY();
+uint8_t ButtonState();  // bit 0 left, bit 1 right, bit 2 middle, as function 3 reports
+int VisibilityLevel();  // 0 visible, negative hidden
+
+}  // namespace pc

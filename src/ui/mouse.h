@@ -1,0 +1,19 @@
+// The program's mouse layer: one register block and the driver calls built on it.
+#pragma once
+#include <cstdint>
+
+struct MouseRegisterBlock {
+  uint16_t AX, BX, CX, DX;
+};
+extern MouseRegisterBlock MouseRegs;
+
+void CallMouse();
+void MouseReset();
+void MouseShow();
+void MouseHide();
+uint8_t MouseButtons();  // bit 0 left, bit 1 right, bit 2 middle
+void MousePos(int& x, int& y);
+void MouseMoveTo(int x, int y);
+void MouseLimits(int minX, int minY, int maxX, int maxY);
+// True while the pointer is strictly inside the rectangle and the buttons equal button.
+bool MouseClickIn(int x1, int y1, int x2, int y2, uint8_t button);
