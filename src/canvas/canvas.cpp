@@ -1,0 +1,86 @@
+// The planes and the cell paint rule: fill in the background (or the selection colour inside
+// the marked block), then only the glyph's set pixels in the foreground.
+#include "canvas/canvas.h"
+
+#include <string>
+
+#include "ui/graphics.h"
+
+uint8_t CharPlane[CanvasCols][CanvasRows];
+uint8_t ForePlane[CanvasCols][CanvasRows];
+uint8_t BackPlane[CanvasCols][CanvasRows];
+
+uint8_t ForeColor = 7, BackColor = 0;
+uint16_t CursorX = 0, CursorY = 0;
+uint16_t BlockX1 = NoMark, BlockY1 = NoMark, BlockX2 = NoMark, BlockY2 = NoMark;
+uint8_t KeyChar = 0;
+
+constexpr int ScreenColourOf(int colourNumber) { return colourNumber + 7; }
+constexpr int SelectionOnBlack = 1;  // dark brown
+constexpr int SelectionOnColour = 2;  // middle brown
+
+void ClearCanvas() {
+  for (int x = 0; x < CanvasCols; x++)
+    for (int y = 0; y < CanvasRows; y++) {
+      CharPlane[x][y] = Space;
+      ForePlane[x][y] = 0;
+      BackPlane[x][y] = 0;
+    }
+}
+
+void CanvasReset() {
+  ClearCanvas();
+  ForeColor = 7;
+  BackColor = 0;
+  CursorX = CursorY = 0;
+  BlockX1 = BlockY1 = BlockX2 = BlockY2 = NoMark;
+  KeyChar = 0;
+}
+
+bool BlockMarked() { return BlockX1 != NoMark; }
+
+// Unsigned comparisons: with NoMark in the marks no cell lies inside.
+bool InBlock(int x, int y) {
+  return BlockX1 <= x && x <= BlockX2 && BlockY1 <= y && y <= BlockY2;
+}
+
+static int FillColour(int x, int y, uint8_t back) {
+  if (InBlock(x, y)) return back == 0 ? SelectionOnBlack : SelectionOnColour;
+  return ScreenColourOf(back);
+}
+
+static void FillCell(int x, int y, int colour) {
+  SetFillStyle(SolidFill, colour);
+  Bar(CellLeft(x), CellTop(y), CellLeft(x) + 7, CellTop(y) + 7);
+}
+
+void PaintCell(int x, int y, uint8_t ch, uint8_t fore, uint8_t back) {
+  FillCell(x, y, FillColour(x, y, back));
+  SetColor(ScreenColourOf(fore));
+  OutTextXY(CellLeft(x), CellTop(y), std::string(1, static_cast<char>(ch)));
+}
+
+void RedrawRows(int first, int last) {
+  for (int y = first; y <= last; y++)
+    for (int x = 0; x < ShownCols; x++) PaintCell(x, y, CharPlane[x][y], ForePlane[x][y], BackPlane[x][y]);
+}
+
+// The selection colour follows the current background colour here, not the cell's own.
+void EraseCursorCell() {
+  int colour = InBlock(CursorX, CursorY) ? (BackColor == 0 ? SelectionOnBlack : SelectionOnColour)
+                                         : ScreenColourOf(0);
+  FillCell(CursorX, CursorY, colour);
+}
+
+void PrepareCursorCell() {
+  FillCell(CursorX, CursorY, FillColour(CursorX, CursorY, BackColor));
+  SetColor(ScreenColourOf(ForeColor));
+  ForePlane[CursorX][CursorY] = ForeColor;
+  BackPlane[CursorX][CursorY] = BackColor;
+}
+
+void PutCharAtCursor() {
+  PrepareCursorCell();
+  OutTextXY(CellLeft(CursorX), CellTop(CursorY), std::string(1, static_cast<char>(KeyChar)));
+  CharPlane[CursorX][CursorY] = KeyChar;
+}
