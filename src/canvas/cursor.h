@@ -1,0 +1,10 @@
+// The cursor mark, an 8x8 image XOR-put on the cursor cell, and the rule that hides the mouse
+// pointer only when it is near the cell being drawn.
+#pragma once
+#include <cstdint>
+
+extern uint8_t* CursorSprite;  // the mark's image, taken from the tool panel at start-up
+extern uint8_t PointerHidden;  // 1 when the last HidePointerNearCursor hid the pointer
+
+void HidePointerNearCursor();
+void ToggleCursorMark();
