@@ -1,0 +1,80 @@
+// Scripted sessions of the whole program on the headless host.
+#include "session.h"
+
+#include <cstring>
+
+#include "app/main_loop.h"
+#include "app/program.h"
+#include "canvas/canvas.h"
+#include "platform/keyboard.h"
+#include "ui/graphics.h"
+
+namespace session {
+
+void Begin() {
+  pc::headless::Start();
+  pc::headless::Wait(40);
+  pc::headless::Click(320, 150);
+  pc::headless::Wait(5);
+}
+
+int Run() {
+  pc::headless::Wait(5);
+  pc::headless::Then([] { QuitFlag = 1; });
+  pc::headless::Key(0, 0xFF);  // wakes the loop; no key acts on this scan code
+  return RunProgram();
+}
+
+void PressExtended(uint8_t scan, uint8_t shift) { pc::headless::Key(0, scan, shift); }
+void PressCtrl(uint8_t ch, uint8_t scan) { pc::headless::Key(ch, scan, pc::ShiftCtrl); }
+
+void ClickCell(int x, int y) {
+  pc::headless::Click(CellPx(x), CellPy(y));
+  pc::headless::Wait(1);
+}
+
+Screen Capture() {
+  const uint8_t* p = &pc::Vram[0][0];
+  return Screen(p, p + pc::ScreenWidth * pc::ScreenHeight);
+}
+
+void CaptureAt(Screen& into) {
+  pc::headless::Then([&into] { into = Capture(); });
+}
+
+static void Restore(const Screen& s) { std::memcpy(pc::Vram, s.data(), s.size()); }
+
+std::vector<Cell> CellsDifferingFromPlanes(const Screen& shot) {
+  Screen now = Capture();
+  RedrawRows(0, ShownRows - 1);
+  Screen fresh = Capture();
+  Restore(now);
+  std::vector<Cell> cells;
+  for (int y = 0; y < ShownRows; y++)
+    for (int x = 0; x < ShownCols; x++) {
+      bool differs = false;
+      for (int py = CellTop(y); py < CellTop(y) + 8 && !differs; py++)
+        for (int px = CellLeft(x); px < CellLeft(x) + 8; px++)
+          if (shot[py * pc::ScreenWidth + px] != fresh[py * pc::ScreenWidth + px]) differs = true;
+      if (differs) cells.push_back({x, y});
+    }
+  return cells;
+}
+
+uint8_t Pixel(const Screen& shot, int x, int y) { return shot[y * pc::ScreenWidth + x]; }
+
+bool StatusShows(const Screen& shot, const std::string& text) {
+  Screen now = Capture();
+  SetFillStyle(SolidFill, 1);
+  Bar(570, 1, 638, 8);
+  SetColor(2);
+  OutTextXY(570, 1, text);
+  Screen expected = Capture();
+  Restore(now);
+  for (int y = 1; y <= 8; y++)
+    for (int x = 570; x <= 638; x++)
+      if (Pixel(shot, x, y) != Pixel(expected, x, y)) return false;
+  return true;
+}
+
+}  // namespace session

@@ -1,0 +1,42 @@
+// Scripted editor sessions on the headless host: start the real program, dismiss the About
+// box, play a script through the real main loop, end quietly and look at what is left.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/vga.h"
+
+namespace session {
+
+// Screen pixel of the middle of canvas cell (x, y).
+constexpr int CellPx(int x) { return x * 8 + 4; }
+constexpr int CellPy(int y) { return y * 8 + 14; }
+
+// Resets the machine and schedules the click that dismisses the About box.
+void Begin();
+// Ends the run without the Quit dialog (the screen stays as the loop left it, without the
+// cursor mark) and runs the program; returns its exit code.
+int Run();
+
+// Keys the editor knows by scan code.
+void PressExtended(uint8_t scan, uint8_t shift = 0);
+void PressCtrl(uint8_t ch, uint8_t scan);
+void ClickCell(int x, int y);
+
+using Screen = std::vector<uint8_t>;  // 640 x 350 screen colours
+Screen Capture();
+// Captures the screen at the script cursor into the given place.
+void CaptureAt(Screen& into);
+// Cells of the canvas whose pixels differ from a fresh paint of the planes.
+struct Cell {
+  int x, y;
+  bool operator==(const Cell&) const = default;
+};
+std::vector<Cell> CellsDifferingFromPlanes(const Screen& shot);
+uint8_t Pixel(const Screen& shot, int x, int y);
+// The status text as the menu bar shows it, rendered on its own for comparison.
+bool StatusShows(const Screen& shot, const std::string& text);
+
+}  // namespace session
