@@ -15,10 +15,10 @@ void Begin() {
   pc::headless::Start();
   pc::headless::Wait(40);
   pc::headless::Click(320, 150);
-  pc::headless::Wait(5);
+  pc::headless::Wait(15);  // the box closes and empties the keyboard buffer
 }
 
-int Run() {
+int RunEditor() {
   pc::headless::Wait(5);
   pc::headless::Then([] { QuitFlag = 1; });
   pc::headless::Key(0, 0xFF);  // wakes the loop; no key acts on this scan code

@@ -18,7 +18,7 @@ constexpr int CellPy(int y) { return y * 8 + 14; }
 void Begin();
 // Ends the run without the Quit dialog (the screen stays as the loop left it, without the
 // cursor mark) and runs the program; returns its exit code.
-int Run();
+int RunEditor();
 
 // Keys the editor knows by scan code.
 void PressExtended(uint8_t scan, uint8_t shift = 0);
