@@ -130,6 +130,7 @@ void Type(const std::string& utf8) {
 void Then(std::function<void()> fn) { CallAt(ScriptCursor, std::move(fn)); }
 void Close() { CloseAt(ScriptCursor); }
 uint64_t Cursor() { return ScriptCursor; }
+void CursorToNow() { ScriptCursor = std::max(ScriptCursor, RetraceAt(Now) + 1); }
 void SetRunOut(uint64_t retraces) { RunOut = retraces; }
 uint64_t VirtualNow() { return Now; }
 

@@ -36,6 +36,8 @@ void Type(const std::string& utf8);
 void Then(std::function<void()> fn);
 void Close();
 uint64_t Cursor();
+// Moves the script cursor to the next retrace from now, for scripts that start mid-run.
+void CursorToNow();
 
 // Retraces after the last scripted event until the run is asked to close; after as many more,
 // the run is aborted with a message (a test that never ends is a failed test).
