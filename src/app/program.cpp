@@ -9,6 +9,7 @@
 #include "canvas/cursor.h"
 #include "canvas/typing.h"
 #include "commands/block_commands.h"
+#include "commands/effects.h"
 #include "commands/file_commands.h"
 #include "platform/dos.h"
 #include "ui/console.h"
@@ -31,6 +32,7 @@ void ResetProgramState() {
   MainScreenReset();
   MainLoopReset();
   ClipboardReset();
+  EliteRandomReset();
   ConsoleReset();
 }
 

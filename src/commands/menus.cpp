@@ -28,15 +28,15 @@ const MenuItem EditMenuItems[] = {
     {"LÖschen", CmdDelete},
 };
 const MenuItem EffectsMenuItems[] = {
-    {"Einrahmen...", nullptr},
+    {"Einrahmen...", CmdFrame},
     {"-----------------", nullptr},
-    {"Elite Txt Phase1", nullptr},
-    {"Elite Txt Phase2", nullptr},
-    {"Elite Txt Phase3", nullptr},
+    {"Elite Txt Phase1", CmdElite1},
+    {"Elite Txt Phase2", CmdElite2},
+    {"Elite Txt Phase3", CmdElite3},
     {"-----------------", nullptr},
-    {"Text zentrieren", nullptr},
-    {"Text linksbündig", nullptr},
-    {"Text rechtsbündig", nullptr},
+    {"Text zentrieren", CmdCentre},
+    {"Text linksbündig", CmdAlignLeft},
+    {"Text rechtsbündig", CmdAlignRight},
     {"-----------------", nullptr},
     {"Textgenerator", nullptr},
 };
