@@ -1,0 +1,241 @@
+// The decoder takes one byte at a time: line ends (CR, CR LF), the end byte 1Ah, ESC "["
+// sequences, and characters placed row by row, a full row going on at the next. ReadAnsi
+// feeds it a file in chunks and copies its planes into the canvas when the file has ended.
+#include "files/ansi_reader.h"
+
+#include <cstring>
+
+#include "platform/dos.h"
+
+namespace {
+constexpr uint8_t Esc = 0x1B;
+constexpr uint8_t Cr = 0x0D;
+constexpr uint8_t Lf = 0x0A;
+constexpr uint8_t EndOfFile = 0x1A;
+constexpr uint8_t OpenBracket = '[';
+constexpr uint8_t Semicolon = ';';
+constexpr uint8_t ColourFinal = 'm';
+constexpr uint8_t ForwardFinal = 'C';
+
+constexpr uint32_t Reset = 0;
+constexpr uint32_t ForeFirst = 30, ForeLast = 37;
+constexpr uint32_t BackFirst = 40, BackLast = 47;
+constexpr uint8_t StartFore = 7, StartBack = 0;
+constexpr int FullRow = ShownCols;  // X when a character stands in column 79
+
+constexpr uint32_t ChunkBytes = 16384;
+
+uint8_t Chunk[ChunkBytes];  // the piece of the file being decoded
+AnsiDecoder FileDecoder;    // ReadAnsi's picture until the file has ended
+}  // namespace
+
+void StartAnsi(AnsiDecoder& d) {
+  std::memset(&d, 0, sizeof d);
+  std::memset(d.Chars, Space, sizeof d.Chars);
+  d.Fore = StartFore;
+  d.Back = StartBack;
+  d.State = AnsiState::Text;
+}
+
+// --- Placing ---
+
+static void NextRow(AnsiDecoder& d) {
+  d.X = 0;
+  d.Y++;
+  if (d.Y >= ShownRows) d.Done = true;
+}
+
+// A character that finds its row full goes on at column 0 of the next.
+static void PlaceChar(AnsiDecoder& d, uint8_t ch) {
+  if (d.Done) return;
+  if (d.X == FullRow) {
+    NextRow(d);
+    if (d.Done) return;
+  }
+  d.Chars[d.X][d.Y] = ch;
+  d.Fores[d.X][d.Y] = d.Fore;
+  d.Backs[d.X][d.Y] = d.Back;
+  d.X++;
+}
+
+// The skipped cells keep what they hold; a full row stays full.
+static void CursorForward(AnsiDecoder& d, uint32_t n) {
+  if (d.X == FullRow) return;
+  if (n == 0) n = 1;
+  uint32_t x = d.X + n;
+  d.X = x > ShownCols - 1 ? ShownCols - 1 : static_cast<int>(x);
+}
+
+// --- Sequences ---
+
+static void ApplyColourParam(AnsiDecoder& d, uint32_t p) {
+  if (p == Reset) {
+    d.SeqFore = StartFore;
+    d.SeqBack = StartBack;
+  } else if (p >= ForeFirst && p <= ForeLast) {
+    d.SeqFore = static_cast<uint8_t>(p - ForeFirst);
+  } else if (p >= BackFirst && p <= BackLast) {
+    d.SeqBack = static_cast<uint8_t>(p - BackFirst);
+  }
+}
+
+static void CompleteParam(AnsiDecoder& d) {
+  if (!d.SeqHasFirst) {
+    d.SeqFirst = d.SeqValue;
+    d.SeqHasFirst = true;
+  }
+  ApplyColourParam(d, d.SeqValue);
+  d.SeqValue = 0;
+}
+
+static void BeginSequence(AnsiDecoder& d) {
+  d.State = AnsiState::Sequence;
+  d.SeqEmpty = true;
+  d.SeqAfterSemi = false;
+  d.SeqHasFirst = false;
+  d.SeqValue = 0;
+  d.SeqFirst = 0;
+  d.SeqFore = d.Fore;
+  d.SeqBack = d.Back;
+}
+
+// An empty run is one parameter 0; a ";" that ends the run adds none.
+static void FinishSequence(AnsiDecoder& d, uint8_t final) {
+  if (d.SeqEmpty || !d.SeqAfterSemi) CompleteParam(d);
+  if (final == ColourFinal) {
+    d.Fore = d.SeqFore;
+    d.Back = d.SeqBack;
+  } else if (final == ForwardFinal) {
+    CursorForward(d, d.SeqFirst);
+  }
+  d.State = AnsiState::Text;
+}
+
+// One byte after ESC "[": a digit or ";" of the parameters, or the final byte.
+static void ParseSequence(AnsiDecoder& d, uint8_t b) {
+  if (b >= '0' && b <= '9') {
+    uint32_t v = d.SeqValue * 10 + (b - '0');
+    d.SeqValue = v > SeqValueMax ? SeqValueMax : v;
+    d.SeqEmpty = false;
+    d.SeqAfterSemi = false;
+  } else if (b == Semicolon) {
+    CompleteParam(d);
+    d.SeqEmpty = false;
+    d.SeqAfterSemi = true;
+  } else {
+    FinishSequence(d, b);
+  }
+}
+
+// --- Lines ---
+
+// At a line end an ESC waiting for "[" is a character; a sequence without its final byte is
+// dropped, except that a line of just ESC "[" is two characters.
+static void EndLine(AnsiDecoder& d) {
+  if (d.State == AnsiState::Escape) PlaceChar(d, Esc);
+  if (d.State == AnsiState::Sequence && d.LineBytes == 2) {
+    PlaceChar(d, Esc);
+    PlaceChar(d, OpenBracket);
+  }
+  d.State = AnsiState::Text;
+  d.LineBytes = 0;
+  if (!d.Done) NextRow(d);
+}
+
+static void TextByte(AnsiDecoder& d, uint8_t b) {
+  if (b == Esc) {
+    d.State = AnsiState::Escape;
+  } else {
+    PlaceChar(d, b);
+  }
+}
+
+static void EscapeByte(AnsiDecoder& d, uint8_t b) {
+  if (b == OpenBracket) {
+    BeginSequence(d);
+    return;
+  }
+  d.State = AnsiState::Text;
+  PlaceChar(d, Esc);
+  if (!d.Done) TextByte(d, b);
+}
+
+static void FeedByte(AnsiDecoder& d, uint8_t b) {
+  bool afterCr = d.AfterCr;
+  d.AfterCr = false;
+  if (b == EndOfFile) {
+    EndLine(d);
+    d.Done = true;
+    return;
+  }
+  if (b == Cr) {
+    EndLine(d);
+    d.AfterCr = true;
+    return;
+  }
+  if (b == Lf && afterCr) return;
+  if (d.LineBytes < UINT32_MAX) d.LineBytes++;
+  switch (d.State) {
+    case AnsiState::Text: TextByte(d, b); break;
+    case AnsiState::Escape: EscapeByte(d, b); break;
+    case AnsiState::Sequence: ParseSequence(d, b); break;
+  }
+}
+
+void FeedAnsi(AnsiDecoder& d, const uint8_t* data, size_t n) {
+  for (size_t i = 0; i < n && !d.Done; i++) FeedByte(d, data[i]);
+}
+
+void EndAnsi(AnsiDecoder& d) {
+  if (!d.Done) EndLine(d);
+  d.Done = true;
+}
+
+void DecodeAnsi(AnsiDecoder& d, const uint8_t* data, size_t n) {
+  StartAnsi(d);
+  FeedAnsi(d, data, n);
+  EndAnsi(d);
+}
+
+void DecodeAnsi(AnsiDecoder& d, const std::string& bytes) {
+  DecodeAnsi(d, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+void StoreAnsiPicture(const AnsiDecoder& d) {
+  for (int x = 0; x < ShownCols; x++)
+    for (int y = 0; y < ShownRows; y++) {
+      CharPlane[x][y] = d.Chars[x][y];
+      ForePlane[x][y] = d.Fores[x][y];
+      BackPlane[x][y] = d.Backs[x][y];
+    }
+  ForeColor = d.Fore;
+  BackColor = d.Back;
+}
+
+// --- Files ---
+
+// Reads until the decoder is done or the file ends; a read error leaves the decoder unfinished.
+static int FeedFile(AnsiDecoder& d, int handle) {
+  while (!d.Done) {
+    uint32_t got = 0;
+    int error = pc::DosRead(handle, Chunk, ChunkBytes, got);
+    if (error != pc::DosOk) return error;
+    if (got == 0) break;
+    FeedAnsi(d, Chunk, got);
+  }
+  EndAnsi(d);
+  return pc::DosOk;
+}
+
+int ReadAnsi(const std::string& dosName) {
+  AnsiDecoder& d = FileDecoder;
+  int handle = -1;
+  int error = pc::DosOpen(dosName, pc::OpenRead, handle);
+  if (error != pc::DosOk) return error;
+  StartAnsi(d);
+  error = FeedFile(d, handle);
+  int closeError = pc::DosClose(handle);
+  if (error == pc::DosOk) error = closeError;
+  if (error == pc::DosOk) StoreAnsiPicture(d);
+  return error;
+}

@@ -1,0 +1,57 @@
+// ANSI screens read into the canvas: bytes go through a decoder that keeps its own planes, so
+// a file is read as a stream in pieces of any size, and the canvas changes only once the whole
+// file has been read.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "canvas/canvas.h"
+
+enum class AnsiState : uint8_t {
+  Text,      // between sequences
+  Escape,    // after an ESC, waiting for "["
+  Sequence,  // after ESC "[", in the parameters
+};
+
+struct AnsiDecoder {
+  // The picture read so far, cleared at the start: the state Open's clear would give.
+  uint8_t Chars[CanvasCols][CanvasRows];
+  uint8_t Fores[CanvasCols][CanvasRows];
+  uint8_t Backs[CanvasCols][CanvasRows];
+  uint8_t Fore, Back;  // running colours, 7 on 0 at the start
+
+  int X, Y;             // next cell; X = 80 is a full row, Y = 30 ends the reading
+  bool Done;            // 1Ah, row 30 or the end was reached; later bytes are ignored
+  bool AfterCr;         // the last byte was a CR, so an LF now belongs to the line end
+  uint32_t LineBytes;   // bytes of the current line so far (saturating)
+  AnsiState State;
+
+  // The sequence being parsed. Its colour parameters are applied to a copy of the running
+  // colours as they complete, and the copy is kept only if the final byte is "m", so any
+  // number of parameters takes no room.
+  bool SeqEmpty;        // no parameter byte yet
+  bool SeqAfterSemi;    // the last parameter byte was ";"
+  bool SeqHasFirst;     // the first parameter is complete
+  uint32_t SeqValue;    // the parameter being read, saturating at SeqValueMax
+  uint32_t SeqFirst;    // the first parameter (the count of a cursor-forward)
+  uint8_t SeqFore, SeqBack;
+};
+
+constexpr uint32_t SeqValueMax = 99999;  // far above every meaningful value
+
+void StartAnsi(AnsiDecoder& d);
+void FeedAnsi(AnsiDecoder& d, const uint8_t* data, size_t n);
+// The physical end of the file: the last line ends, an unfinished sequence is dropped.
+void EndAnsi(AnsiDecoder& d);
+// A whole file in memory: start, feed, end.
+void DecodeAnsi(AnsiDecoder& d, const uint8_t* data, size_t n);
+void DecodeAnsi(AnsiDecoder& d, const std::string& bytes);
+
+// Cells 0..79 of rows 0..29 into the canvas planes, the running colours into ForeColor and
+// BackColor.
+void StoreAnsiPicture(const AnsiDecoder& d);
+
+// Reads the file at a DOS path; 0 or the DOS error number. The canvas is replaced only when
+// the whole file was read; on an error it keeps every cell.
+int ReadAnsi(const std::string& dosName);

@@ -1,0 +1,97 @@
+// Both writers walk the same written extent (WrittenRows, WrittenCells); the ANSI one adds a
+// colour code in front of a cell whenever its colour differs from the last one emitted, a pair
+// carried across line ends for the whole file.
+#include "files/ansi_writer.h"
+
+#include <cstdint>
+
+#include "canvas/canvas.h"
+#include "platform/dos.h"
+
+namespace {
+constexpr char Esc = 0x1B;
+constexpr const char* LineEnd = "\r\n";
+constexpr const char* ResetLine = "\x1B[0m\r\n";
+}  // namespace
+
+static bool CellBlank(int x, int y) { return CharPlane[x][y] == Space; }
+
+bool RowsBlankFrom(int r) {
+  for (int y = r; y < ShownRows; y++)
+    for (int x = 0; x < ShownCols; x++)
+      if (!CellBlank(x, y)) return false;
+  return true;
+}
+
+// Up to the first blank after the last non-blank cell, or to column 79; cell 0 alone when the
+// row is blank.
+static int WrittenCells(int y) {
+  int last = -1;
+  for (int x = 0; x < ShownCols; x++)
+    if (!CellBlank(x, y)) last = x;
+  return last < 0 ? 1 : (last + 2 < ShownCols ? last + 2 : ShownCols);
+}
+
+// Rows 0 up to the last non-blank row, and always row 0.
+static int WrittenRows() {
+  int rows = 1;
+  while (rows < ShownRows && !RowsBlankFrom(rows)) rows++;
+  return rows;
+}
+
+static void AppendCode(std::string& out, char layer, uint8_t colour) {
+  out += Esc;
+  out += '[';
+  out += layer;
+  out += static_cast<char>('0' + colour);
+  out += 'm';
+}
+
+std::string EncodeAnsi() {
+  // One more than the first cell's colours, so the file always opens with both codes.
+  int lastFore = ForePlane[0][0] + 1, lastBack = BackPlane[0][0] + 1;
+  std::string out;
+  int rows = WrittenRows();
+  for (int y = 0; y < rows; y++) {
+    int cells = WrittenCells(y);
+    for (int x = 0; x < cells; x++) {
+      if (ForePlane[x][y] != lastFore) {
+        lastFore = ForePlane[x][y];
+        AppendCode(out, '3', ForePlane[x][y]);
+      }
+      if (BackPlane[x][y] != lastBack) {
+        lastBack = BackPlane[x][y];
+        AppendCode(out, '4', BackPlane[x][y]);
+      }
+      out += static_cast<char>(CharPlane[x][y]);
+    }
+    out += LineEnd;
+  }
+  out += ResetLine;
+  return out;
+}
+
+std::string EncodePlainText() {
+  std::string out;
+  int rows = WrittenRows();
+  for (int y = 0; y < rows; y++) {
+    int cells = WrittenCells(y);
+    for (int x = 0; x < cells; x++) out += static_cast<char>(CharPlane[x][y]);
+    out += LineEnd;
+  }
+  return out;
+}
+
+// The one place the writers touch a file.
+static int SaveBytes(const std::string& dosName, const std::string& bytes) {
+  int handle = -1;
+  int error = pc::DosCreate(dosName, handle);
+  if (error != pc::DosOk) return error;
+  error = pc::DosWrite(handle, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  int closeError = pc::DosClose(handle);
+  return error != pc::DosOk ? error : closeError;
+}
+
+int WriteAnsi(const std::string& dosName) { return SaveBytes(dosName, EncodeAnsi()); }
+
+int WritePlainText(const std::string& dosName) { return SaveBytes(dosName, EncodePlainText()); }

@@ -1,0 +1,135 @@
+// The command-line converter run as a program on files in a fresh folder: the bytes of .ans and
+// .txt, the pixels of .png against the editor's own painting, and the failures.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/palette.h"
+#include "canvas/canvas.h"
+#include "files/ansi_reader.h"
+#include "platform/headless/headless.h"
+#include "platform/png.h"
+#include "platform/vga.h"
+#include "ui/graphics.h"
+
+namespace {
+
+std::string MakeTempDir() {
+  char name[] = "/tmp/ansimal-convert-XXXXXX";
+  return mkdtemp(name) ? name : "";
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+struct ToolRun {
+  int exitCode;
+  std::string err;
+};
+
+ToolRun Convert(const std::string& dir, const std::string& args) {
+  std::string errPath = dir + "/stderr";
+  std::string command = std::string(ANSIMAL_BINARY_DIR) + "/ansimal-convert " + args + " 2>" + errPath + " >/dev/null";
+  int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(errPath)};
+}
+
+// A red H on blue, a yellow i, and a full row that goes on at row 1.
+const std::string Picture = "\x1B[31;44mH\x1B[33;40mi\r\n\x1B[36m" + std::string(81, '#') + "\r\n";
+
+class ConvertTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = MakeTempDir();
+    ASSERT_FALSE(dir.empty());
+    in = dir + "/in.ans";
+    WriteFile(in, Picture);
+  }
+  void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
+  std::string dir, in;
+};
+
+}  // namespace
+
+TEST_F(ConvertTool, WritesAnsiAndPlainTextWithTheEditorsWriters) {
+  const std::string row1 = std::string(80, '#');
+  struct Case {
+    const char* out;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"/out.ans", "\x1B[31m\x1B[44mH\x1B[33m\x1B[40mi\x1B[30m \r\n\x1B[36m" + row1 + "\r\n#\x1B[30m \r\n\x1B[0m\r\n"},
+      {"/OUT.TXT", "Hi \r\n" + row1 + "\r\n# \r\n"},
+  };
+  for (const Case& c : cases) {
+    ToolRun r = Convert(dir, in + " " + dir + c.out);
+    EXPECT_EQ(r.exitCode, 0) << c.out << ": " << r.err;
+    EXPECT_EQ(ReadFile(dir + c.out), c.bytes) << c.out;
+  }
+}
+
+TEST_F(ConvertTool, PngIsTheCanvasAsTheEditorPaintsIt) {
+  ToolRun r = Convert(dir, in + " " + dir + "/out.png");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<uint32_t> rgb;
+  int width = 0, height = 0;
+  ASSERT_TRUE(pc::ReadPngRgb(dir + "/out.png", rgb, width, height));
+  ASSERT_EQ(width, 640);
+  ASSERT_EQ(height, 240);
+  EXPECT_EQ(rgb[7 * 640 + 7], 0x0000FFu);  // the last pixel of the H's cell: blue background
+
+  pc::headless::Start();
+  CanvasReset();
+  AnsiDecoder d;
+  DecodeAnsi(d, Picture);
+  StoreAnsiPicture(d);
+  SetGraphMode(1);
+  LoadPalette();
+  RedrawRows(0, 29);
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++)
+      ASSERT_EQ(rgb[y * width + x], pc::ScreenColourRgb(pc::Vram[y + 10][x])) << "pixel " << x << "," << y;
+}
+
+TEST_F(ConvertTool, UnreadableInputOrUnwritableOutputGivesOneLineAndExitOne) {
+  mkfifo((dir + "/fifo").c_str(), 0600);
+  const std::string cases[] = {
+      dir + "/missing.ans " + dir + "/out.ans",
+      dir + " " + dir + "/out.ans",                 // a folder
+      dir + "/fifo " + dir + "/out.ans",            // would wait for a writer
+      in + " " + dir + "/no-folder/out.ans",
+      in + " " + dir + "/out.doc",
+      in,
+  };
+  for (const std::string& args : cases) {
+    ToolRun r = Convert(dir, args);
+    EXPECT_EQ(r.exitCode, 1) << args;
+    EXPECT_FALSE(r.err.empty()) << args;
+  }
+  for (const std::string& args : {dir + "/missing.ans " + dir + "/out.ans", in + " " + dir + "/no-folder/out.ans"}) {
+    std::string err = Convert(dir, args).err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+  }
+}
+
+TEST_F(ConvertTool, HelpExplainsTheUsage) {
+  std::string outPath = dir + "/help";
+  int status = std::system((std::string(ANSIMAL_BINARY_DIR) + "/ansimal-convert --help >" + outPath).c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(ReadFile(outPath).find("ansimal-convert IN OUT"), std::string::npos);
+}

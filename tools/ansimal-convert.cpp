@@ -1,0 +1,131 @@
+// ansimal-convert IN OUT: an ANSI screen read with the editor's own reader, written as an ANSI
+// screen (.ans), plain text (.txt) or the canvas painted as the editor paints it (.png); a
+// FIGlet font (.flf) becomes a font module (.chr). Paths are host paths.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/palette.h"
+#include "canvas/canvas.h"
+#include "files/ansi_reader.h"
+#include "files/ansi_writer.h"
+#include "platform/headless/headless.h"
+#include "platform/png.h"
+#include "platform/vga.h"
+#include "textgen/figlet.h"
+#include "ui/graphics.h"
+
+namespace {
+constexpr const char* Usage =
+    "usage: ansimal-convert IN OUT\n"
+    "\n"
+    "Reads the ANSI screen IN the way ansimal opens it and writes OUT by its extension:\n"
+    "  .ans  an ANSI screen as ansimal saves it\n"
+    "  .txt  plain text, the characters without colours\n"
+    "  .png  the 80x30 canvas as ansimal shows it, 640x240 pixels\n"
+    "A FIGlet font IN.flf with OUT.chr becomes a font module for the text generator.\n"
+    "Exit code 0 on success, 1 with a message on stderr when a file cannot be read or written.\n";
+
+constexpr int CanvasTopPx = 10;     // the canvas's first pixel row on the screen
+constexpr int CanvasHeightPx = 240;  // 30 rows of 8 pixels
+constexpr size_t ChunkBytes = 65536;
+
+uint8_t Chunk[ChunkBytes];  // the piece of IN being decoded
+AnsiDecoder Decoder;        // IN's picture
+}  // namespace
+
+static std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+static std::string Extension(const std::string& path) {
+  return Lower(std::filesystem::path(path).extension().string());
+}
+
+static int Fail(const std::string& message) {
+  std::fprintf(stderr, "ansimal-convert: %s\n", message.c_str());
+  return 1;
+}
+
+// A regular file only: a folder, FIFO or device would hang or read as nothing.
+static bool ReadAnsiFile(const std::string& path, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = "cannot read " + path + ": not a regular file";
+    return false;
+  }
+  errno = 0;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    error = "cannot read " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  StartAnsi(Decoder);
+  while (!Decoder.Done) {
+    size_t got = std::fread(Chunk, 1, ChunkBytes, f);
+    if (got == 0) break;
+    FeedAnsi(Decoder, Chunk, got);
+  }
+  bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) {
+    error = "cannot read " + path;
+    return false;
+  }
+  EndAnsi(Decoder);
+  StoreAnsiPicture(Decoder);
+  return true;
+}
+
+static bool WriteBytes(const std::string& path, const std::string& bytes, std::string& error) {
+  errno = 0;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  if (f && std::fclose(f) != 0) ok = false;
+  if (!ok) error = "cannot write " + path + (errno ? std::string(": ") + std::strerror(errno) : "");
+  return ok;
+}
+
+// The editor's screen set-up and colour table, the canvas rows painted, the canvas cropped.
+static bool WriteCanvasPng(const std::string& path, std::string& error) {
+  SetGraphMode(1);
+  LoadPalette();
+  RedrawRows(0, ShownRows - 1);
+  if (!pc::WriteIndexedPng(path, &pc::Vram[CanvasTopPx][0], pc::ScreenWidth, CanvasHeightPx)) {
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+static int Convert(const std::string& in, const std::string& out) {
+  std::string error;
+  if (Extension(in) == ".flf" && Extension(out) == ".chr")
+    return ConvertFigletFile(in, out, error) ? 0 : Fail(error);
+  std::string kind = Extension(out);
+  if (kind != ".ans" && kind != ".txt" && kind != ".png")
+    return Fail("cannot write " + out + ": the extension must be .ans, .txt or .png");
+  pc::headless::Start();
+  CanvasReset();
+  if (!ReadAnsiFile(in, error)) return Fail(error);
+  bool ok = kind == ".ans"   ? WriteBytes(out, EncodeAnsi(), error)
+            : kind == ".txt" ? WriteBytes(out, EncodePlainText(), error)
+                             : WriteCanvasPng(out, error);
+  return ok ? 0 : Fail(error);
+}
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(Usage, stdout);
+    return 0;
+  }
+  if (argc != 3) {
+    std::fputs(Usage, stderr);
+    return 1;
+  }
+  return Convert(argv[1], argv[2]);
+}
