@@ -1,0 +1,375 @@
+// The file dialog's state lives while it is open: the two lists gathered by DOS directory
+// searches, their scroll positions, the selection and the name text. Directory and mask changes
+// rebuild everything from CurDir; closing turns the chosen name into a full path.
+#include "files/file_dialog.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "canvas/canvas.h"
+#include "canvas/cursor.h"
+#include "platform/dos.h"
+#include "ui/console.h"
+#include "ui/graphics.h"
+#include "ui/mouse.h"
+#include "ui/panels.h"
+#include "ui/retrace.h"
+
+std::string FileMask = "*.ans";
+std::string CurDir;
+
+namespace {
+struct Box {
+  int X1, Y1, X2, Y2;
+};
+
+// --- Layout: pixels, both corners included; console cells (column, row), 1-based ---
+constexpr Box Body = {180, 40, 446, 200};
+constexpr int TitleRight = 440, TitleY = 45;
+constexpr int LabelColour = 2, TitleColour = 3, ButtonTextColour = 1, ListTextColour = 14;
+constexpr Box NameField = {188, 55, 311, 70};
+constexpr int NameCol = 25, NameRow = 5;
+constexpr Box OkButton = {316, 55, 370, 70};
+constexpr Box CancelButton = {375, 55, 439, 70};
+constexpr Box FileBox = {188, 83, 311, 183};
+constexpr Box FileBar = {289, 83, 310, 183};
+constexpr Box DirBox = {316, 83, 439, 183};
+constexpr Box DirBar = {417, 83, 438, 183};
+constexpr int FileCol = 25, FileArrowCol = 38, DirCol = 41, DirArrowCol = 54;
+constexpr int FirstListRow = 7;  // console row of a list's first row; seven rows follow
+constexpr Box PathBar = {188, 187, 439, 195};
+constexpr int PathX = 188, PathY = 188;
+
+// --- Click regions ---
+constexpr Box FileRows = {188, 83, 288, 181};
+constexpr Box FileUp = {289, 83, 310, 133};
+constexpr Box FileDown = {289, 134, 310, 183};
+constexpr Box DirRows = {316, 83, 416, 183};
+constexpr Box DirUp = {417, 83, 438, 134};
+constexpr Box DirDown = {417, 134, 438, 183};
+constexpr int RowsTop = 83, RowPitch = 14;  // pixel row of a list's first row, row height
+
+// --- Contents ---
+constexpr int ListPlaces = 301;
+constexpr int MaxDirNames = ListPlaces - 4;  // the four drive entries always fit behind them
+constexpr int ListRows = 7;
+constexpr int ShownChars = 12;     // of a name, in a list row and in the name field
+constexpr int MaxNameLength = 64;  // typed into the name field
+constexpr size_t MaxPathShown = 30;
+constexpr int NoSelection = -1;
+constexpr uint8_t DirAttrs = 0x10, FileAttrs = 0x25;  // search attributes
+constexpr char DriveOpen = 0x10, DriveClose = 0x11;   // triangles around a drive entry
+constexpr uint8_t UpArrow = 0x1E, DownArrow = 0x1F;
+constexpr uint8_t Backspace = 8, Enter = 13, Esc = 27;
+constexpr int CaretRow = 6;  // canvas row of the caret; its column is 24 + shown characters
+constexpr int CaretCol = 24;
+constexpr int BeepHz = 500, BeepMs = 50;
+
+struct List {
+  std::string Names[ListPlaces];  // as the search reports them; rows show the first 12 bytes
+  int Count;                      // entries, drive entries included
+  int Top;                        // index of the entry in the first row
+  int Col;                        // console column of the rows
+};
+
+struct DialogState {
+  std::string Title;   // code page 437, as the caller gave it
+  std::string Name;    // text of the name field, up to MaxNameLength
+  std::string Chosen;  // name taken with Enter or OK; empty when none was given
+  int Selected;        // index into Files of the file last clicked, or NoSelection
+  bool Ok, Cancel;     // end the dialog
+};
+
+List Files = {{}, 0, 0, FileCol};
+List Dirs = {{}, 0, 0, DirCol};
+DialogState State;
+}  // namespace
+
+void FileDialogReset() {
+  FileMask = "*.ans";
+  CurDir = pc::DosCurrentDir();
+}
+
+static bool Pressed(const Box& b) { return MouseClickIn(b.X1, b.Y1, b.X2, b.Y2, 1); }
+
+static std::string JoinDir(const std::string& dir, const std::string& name) {
+  if (!dir.empty() && dir.back() == '\\') return dir + name;
+  return dir + '\\' + name;
+}
+
+std::string ShortPath(const std::string& dir) {
+  if (dir.size() <= MaxPathShown) return dir;
+  size_t first = dir.find('\\'), last = dir.rfind('\\');
+  return dir.substr(0, first + 1) + "..\\..\\..\\" + dir.substr(last + 1);
+}
+
+// --- Drawing ---
+
+static void WriteAt(int col, int row, const std::string& text) {
+  GotoXY(col, row);
+  ConsoleWrite(text);
+}
+
+// The field shows the end of a name longer than itself, so the caret stays inside.
+static void WriteNameField(const std::string& name) {
+  TextColor(ListTextColour);
+  WriteAt(NameCol, NameRow, name.size() > ShownChars ? name.substr(name.size() - ShownChars) : name);
+}
+
+static void Label(int x, int y, int colour, const std::string& text) {
+  SetColor(colour);
+  OutTextXY(x, y, text);
+}
+
+static void Button(const Box& b, int fill, int textX, const char* text) {
+  Panel3D(b.X1, b.Y1, b.X2, b.Y2, 3, fill, 2);
+  Label(textX, b.Y1 + 4, ButtonTextColour, Dos(text));
+}
+
+static void ListFrame(const Box& box, const Box& bar, int arrowCol) {
+  Panel3D(box.X1, box.Y1, box.X2, box.Y2, 3, 7, 2);
+  Frame3D(bar.X1, bar.Y1, bar.X2, bar.Y2, 3, 2);
+  TextColor(LabelColour);
+  WriteAt(arrowCol, FirstListRow, std::string(1, UpArrow));
+  WriteAt(arrowCol, FirstListRow + ListRows - 1, std::string(1, DownArrow));
+}
+
+static void DrawLayout() {
+  const std::string& t = State.Title;
+  Label(TitleRight - 8 * static_cast<int>(t.size()), TitleY, TitleColour, t);
+  Label(188, 45, LabelColour, Dos("Name:"));
+  Panel3D(NameField.X1, NameField.Y1, NameField.X2, NameField.Y2, 3, 7, 2);
+  Button(OkButton, 9, 335, "OK");
+  Button(CancelButton, 8, 380, "Abbruch");
+  Label(188, 73, LabelColour, Dos("Proggy:"));
+  Label(316, 73, LabelColour, Dos("Directory:"));
+  ListFrame(FileBox, FileBar, FileArrowCol);
+  ListFrame(DirBox, DirBar, DirArrowCol);
+  Panel3D(PathBar.X1, PathBar.Y1, PathBar.X2, PathBar.Y2, 7, 7, 7);
+  Label(PathX, PathY, TitleColour, ShortPath(CurDir));
+}
+
+static void WriteRow(const List& list, int row) {
+  int index = list.Top + row;
+  if (index < list.Count) WriteAt(list.Col, FirstListRow + row, list.Names[index].substr(0, ShownChars));
+}
+
+static void ShowFirstRows(const List& list) {
+  TextColor(ListTextColour);
+  for (int row = 0; row < ListRows; row++) WriteRow(list, row);
+}
+
+// --- Building the contents ---
+
+static bool AtRoot() { return !CurDir.empty() && CurDir.back() == '\\'; }
+
+// A DOS root has no "." or ".." entries, whatever the folder behind the drive holds.
+static bool KeepDir(const pc::DosSearch& s) {
+  if (s.Attr != DirAttrs) return false;
+  return !(AtRoot() && (s.Name == "." || s.Name == ".."));
+}
+
+static void GatherDirs() {
+  pc::DosSearch s;
+  for (int e = pc::DosFindFirst(JoinDir(CurDir, "*.*"), DirAttrs, s);
+       e == pc::DosOk && Dirs.Count < MaxDirNames; e = pc::DosFindNext(s))
+    if (KeepDir(s)) Dirs.Names[Dirs.Count++] = s.Name;
+  pc::DosFindClose(s);
+}
+
+static void GatherFiles() {
+  pc::DosSearch s;
+  for (int e = pc::DosFindFirst(JoinDir(CurDir, FileMask), FileAttrs, s);
+       e == pc::DosOk && Files.Count < ListPlaces; e = pc::DosFindNext(s))
+    if (s.Attr != DirAttrs) Files.Names[Files.Count++] = s.Name;
+  pc::DosFindClose(s);
+}
+
+static void AppendDrives() {
+  for (char letter = 'A'; letter <= 'D'; letter++)
+    Dirs.Names[Dirs.Count++] = std::string(1, DriveOpen) + " LW " + letter + ": " + DriveClose;
+}
+
+// std::string compares its bytes unsigned, a name that begins another coming first.
+static void SortList(List& list) { std::sort(list.Names, list.Names + list.Count); }
+
+static void BuildContents() {
+  State.Name = FileMask;
+  DrawLayout();
+  WriteNameField(FileMask);
+  State.Selected = NoSelection;
+  Files.Top = Dirs.Top = 0;
+  Files.Count = Dirs.Count = 0;
+  GatherDirs();
+  GatherFiles();
+  AppendDrives();
+  SortList(Files);
+  SortList(Dirs);
+  ShowFirstRows(Files);
+  ShowFirstRows(Dirs);
+  MouseShow();
+}
+
+// --- Editing the name ---
+
+static void ToggleCaret() {
+  CursorX = static_cast<uint16_t>(CaretCol + std::min<size_t>(State.Name.size(), ShownChars));
+  CursorY = CaretRow;
+  ToggleCursorMark();
+}
+
+static void EraseLast() {
+  size_t n = State.Name.size();
+  if (n == 0) return;
+  State.Name.pop_back();
+  TextColor(ListTextColour);
+  if (n <= ShownChars)
+    WriteAt(CaretCol + static_cast<int>(n), NameRow, " ");
+  else
+    WriteNameField(State.Name);
+}
+
+static void Append(uint8_t key) {
+  if (State.Name.size() >= MaxNameLength) return;
+  State.Name += static_cast<char>(key);
+  WriteNameField(State.Name);
+}
+
+// Keys only; the mouse is not looked at until Enter or Esc. An extended key arrives as 0 and
+// its scan code, and both join the text.
+static void EditName() {
+  if (State.Selected != NoSelection) State.Name = Files.Names[State.Selected];
+  MouseHide();
+  uint8_t key;
+  do {
+    ToggleCaret();
+    key = ReadKey();
+    ToggleCaret();
+    if (key == Backspace)
+      EraseLast();
+    else if (key != Enter && key != Esc)
+      Append(key);
+  } while (key != Enter && key != Esc);
+  if (State.Name.find('*') != std::string::npos) {
+    FileMask = State.Name;
+    BuildContents();
+    return;
+  }
+  if (key == Enter) {
+    State.Ok = true;
+    State.Chosen = State.Name;
+  } else {
+    State.Cancel = true;
+  }
+  MouseShow();
+}
+
+// --- Selecting and scrolling ---
+
+static int RowAt() {
+  int x, y;
+  MousePos(x, y);
+  return (y - RowsTop) / RowPitch;
+}
+
+static void SelectFile() {
+  int index = Files.Top + RowAt();
+  if (index >= Files.Count || index == State.Selected) return;
+  State.Selected = index;
+  WaitRetrace();
+  TextColor(ListTextColour);
+  WriteAt(NameCol, NameRow, std::string(ShownChars, ' '));
+  WriteNameField(Files.Names[index]);
+}
+
+// Holding the button keeps scrolling, one row per six retraces.
+static void Scroll(List& list, int step) {
+  if (step < 0 && list.Top == 0) return;
+  if (step > 0 && !(list.Count > ListRows && list.Top < list.Count - ListRows)) return;
+  list.Top += step;
+  WaitRetrace();
+  TextColor(ListTextColour);
+  for (int row = 0; row < ListRows; row++) {
+    WriteAt(list.Col, FirstListRow + row, std::string(ShownChars, ' '));
+    WriteRow(list, row);
+  }
+  for (int i = 0; i < 5; i++) {
+    WaitRetrace();
+    Delay(1);
+  }
+}
+
+// --- Changing directory ---
+
+static void Beep() {
+  Sound(BeepHz);
+  Delay(BeepMs);
+  NoSound();
+}
+
+// A drive entry holds its letter, a colon and a space before the closing triangle.
+static char DriveOf(const std::string& entry) {
+  size_t at = entry.find(std::string(": ") + DriveClose);
+  if (at == std::string::npos || at == 0) return 0;
+  char letter = entry[at - 1];
+  return letter >= 'A' && letter <= 'D' ? letter : 0;
+}
+
+// A drive root selects its drive too; a failed change leaves the drive as it was.
+static int ChangeTo(const std::string& entry) {
+  char drive = DriveOf(entry);
+  if (!drive) return pc::DosChangeDir(entry);
+  char before = pc::DosCurrentDrive();
+  int e = pc::DosSetDrive(drive);
+  if (e == pc::DosOk) e = pc::DosChangeDir(std::string(1, drive) + ":\\");
+  if (e != pc::DosOk) pc::DosSetDrive(before);
+  return e;
+}
+
+static void ChangeDir() {
+  int row = RowAt();
+  if (row >= ListRows || Dirs.Top + row >= Dirs.Count) return;
+  if (ChangeTo(Dirs.Names[Dirs.Top + row]) == pc::DosOk)
+    CurDir = pc::DosCurrentDir();
+  else
+    Beep();
+  Files.Count = Dirs.Count = 0;
+  while (MouseButtons() != 0) {
+  }
+  MouseHide();
+  BuildContents();
+}
+
+// --- The dialog ---
+
+static void PollOnce() {
+  if (Pressed(NameField)) EditName();
+  if (Pressed(FileRows)) SelectFile();
+  if (Pressed(FileUp)) Scroll(Files, -1);
+  if (Pressed(FileDown)) Scroll(Files, 1);
+  if (Pressed(DirRows)) ChangeDir();
+  if (Pressed(DirUp)) Scroll(Dirs, -1);
+  if (Pressed(DirDown)) Scroll(Dirs, 1);
+  if (Pressed(CancelButton)) State.Cancel = true;
+  if (Pressed(OkButton)) {
+    State.Ok = true;
+    State.Chosen = State.Selected == NoSelection ? "" : Files.Names[State.Selected];
+  }
+}
+
+void FileDialog(std::string& result, const std::string& title) {
+  if (CurDir.empty()) CurDir = pc::DosCurrentDir();
+  State = {title, "", "", NoSelection, false, false};
+  FlushKeys();
+  ZoomOpen(Body.X1, Body.Y1, Body.X2, Body.Y2, 2, 3);
+  Panel3D(Body.X1, Body.Y1, Body.X2, Body.Y2, 2, 1, 3);
+  BuildContents();
+  while (MouseButtons() != 0) {
+  }
+  while (!State.Ok && !State.Cancel) PollOnce();
+  MouseHide();
+  result = State.Cancel || State.Chosen.empty() ? "" : JoinDir(CurDir, State.Chosen);
+  WaitRetrace();
+  Panel3D(Body.X1, Body.Y1, Body.X2, Body.Y2, 0, 0, 0);
+  ZoomClose(Body.X1, Body.Y1, Body.X2, Body.Y2, 2, 3, 7, 7);
+}

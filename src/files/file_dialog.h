@@ -1,0 +1,19 @@
+// The file dialog: a name field, the files of the current folder that match FileMask, its
+// subfolders and the drives A: to D:, and a path line. Browsing changes the DOS current drive
+// and folder; CurDir remembers the last one between openings. Strings are code page 437.
+#pragma once
+#include <string>
+
+extern std::string FileMask;  // pattern of the file list, initially "*.ans"
+extern std::string CurDir;    // full DOS path, "C:\tmp\x"; a closing backslash only at a root
+
+// Start-of-run state: the mask "*.ans", CurDir the current folder of the current drive.
+void FileDialogReset();
+
+// Entered and left with the pointer hidden. result is CurDir joined with the chosen name, or
+// "" on cancel and when no name was given. The dialog's area is painted over, not restored.
+void FileDialog(std::string& result, const std::string& title);
+
+// The path line's text: the folder itself up to 30 characters, a longer one as its drive part,
+// "..\..\..\" and its last folder.
+std::string ShortPath(const std::string& dir);
