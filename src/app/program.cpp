@@ -2,6 +2,7 @@
 // gives it back, in the folder the program was started from.
 #include "app/program.h"
 
+#include "app/font_drive.h"
 #include "app/main_loop.h"
 #include "app/main_screen.h"
 #include "app/palette.h"
@@ -11,7 +12,9 @@
 #include "commands/block_commands.h"
 #include "commands/effects.h"
 #include "commands/file_commands.h"
+#include "files/file_dialog.h"
 #include "platform/dos.h"
+#include "textgen/font_module.h"
 #include "ui/console.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"
@@ -34,12 +37,15 @@ void ResetProgramState() {
   ClipboardReset();
   EliteRandomReset();
   ConsoleReset();
+  FontModuleReset();
 }
 
 void StartUp() {
   ResetProgramState();
   ClearCanvas();
-  StartDir = pc::DosCurrentDir();
+  FileDialogReset();
+  StartDir = CurDir;
+  MapFontDrive();
   InitGraph(Detect, "");
   SetGraphMode(1);
   MouseReset();

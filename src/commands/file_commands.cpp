@@ -6,8 +6,13 @@
 #include "canvas/canvas.h"
 #include "canvas/cursor.h"
 #include "commands/commands.h"
+#include "files/ansi_reader.h"
+#include "files/ansi_writer.h"
+#include "files/file_dialog.h"
+#include "platform/dos.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
+#include "ui/error_box.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"
 #include "ui/panels.h"
@@ -74,6 +79,46 @@ void CmdNew() {
   ClearCanvas();
   Panel3D(0, 10, 639, 250, 7, 7, 7);
   ToggleCursorMark();
+}
+
+// Open and Save end alike: the canvas redrawn, the cursor at (0, 0), the user's colours back.
+static void AfterFileDialog(uint8_t fore, uint8_t back) {
+  RedrawRows(0, ShownRows - 1);
+  CursorX = CursorY = 0;
+  ForeColor = fore;
+  BackColor = back;
+  ToggleCursorMark();
+}
+
+// A name that exists is read when it is a regular file that opens for reading; anything else
+// there (a folder, a device, a file without read access) is refused with the error box.
+void CmdOpen() {
+  uint8_t fore = ForeColor, back = BackColor;
+  std::string name;
+  FileDialog(name, Dos("Datei Öffnen"));
+  if (!name.empty() && pc::DosExists(name)) {
+    int error = pc::DosCanRead(name) ? ReadAnsi(name) : pc::DosAccessDenied;
+    if (error != pc::DosOk) ErrorBox("Datei konnte nicht gelesen werden.", error);
+  }
+  AfterFileDialog(fore, back);
+}
+
+static bool MayWrite(const std::string& name) {
+  return !pc::DosIsRegularFile(name) || ConfirmBox(Dos("File schon da, trotzem ?")) == 1;
+}
+
+void CmdSave() {
+  uint8_t fore = ForeColor, back = BackColor;
+  std::string name;
+  FileDialog(name, Dos("Datei speichern"));
+  if (!name.empty()) {
+    uint8_t format = FormatChoice(Dos(">> Format wählen <<"));
+    if (format != 0 && MayWrite(name)) {
+      int error = format == 1 ? WritePlainText(name) : WriteAnsi(name);
+      if (error != pc::DosOk) ErrorBox("Datei konnte nicht gespeichert werden.", error);
+    }
+  }
+  AfterFileDialog(fore, back);
 }
 
 void CmdAbout() {

@@ -11,8 +11,8 @@
 namespace {
 const MenuItem FileMenuItems[] = {
     {"Neu...", CmdNew},
-    {"Öffnen...", nullptr},
-    {"Speichern", nullptr},
+    {"Öffnen...", CmdOpen},
+    {"Speichern", CmdSave},
     {"---------", nullptr},
     {"About", CmdAbout},
     {"---------", nullptr},
@@ -38,7 +38,7 @@ const MenuItem EffectsMenuItems[] = {
     {"Text linksbündig", CmdAlignLeft},
     {"Text rechtsbündig", CmdAlignRight},
     {"-----------------", nullptr},
-    {"Textgenerator", nullptr},
+    {"Textgenerator", CmdTextGenerator},
 };
 const MenuBox Menus[3] = {
     {0, 9, 80, 80, 5, 7, FileMenuItems},

@@ -527,6 +527,13 @@ int DosClose(int handle) {
 
 // --- Whole files ---
 
+bool DosExists(const std::string& path) {
+  std::string host;
+  int e;
+  struct stat st;
+  return DosHostPath(path, host, e) && stat(host.c_str(), &st) == 0;
+}
+
 bool DosIsRegularFile(const std::string& path) {
   std::string host;
   int e;

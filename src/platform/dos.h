@@ -72,6 +72,7 @@ constexpr int FirstHandle = 5;  // 0..4 are the standard devices, as in DOS
 constexpr int MaxHandles = 16;
 
 // Whole-file services.
+bool DosExists(const std::string& path);        // any entry: file, folder, device
 bool DosIsRegularFile(const std::string& path);  // exists and is a regular file (links followed)
 bool DosCanRead(const std::string& path);        // a regular file that opens for reading
 // Replaces the file's content safely: a new file beside it (".ansimal-save-" and six letters)

@@ -73,12 +73,14 @@ void ReleaseArea() {
 
 void OpenDialogArea(int bottom) { SaveArea(DialogX1, DialogY1, DialogX2, bottom); }
 
-void CloseDialog(int bottom) {
+void CloseWindowArea(int x1, int y1, int x2, int y2) {
   RestoreArea();
-  ZoomClose(DialogX1, DialogY1, DialogX2, bottom, 2, 3, 7, 7);
+  ZoomClose(x1, y1, x2, y2, 2, 3, 7, 7);
   RestoreArea();
   ReleaseArea();
 }
+
+void CloseDialog(int bottom) { CloseWindowArea(DialogX1, DialogY1, DialogX2, bottom); }
 
 void FlushKeys() {
   while (KeyPressed()) ReadKey();

@@ -31,5 +31,7 @@ void ReleaseArea();
 constexpr int DialogX1 = 200, DialogY1 = 100, DialogX2 = 400;
 void OpenDialogArea(int bottom);
 void CloseDialog(int bottom);
+// The same closing for a window of any rectangle whose background is in SaveUnder.
+void CloseWindowArea(int x1, int y1, int x2, int y2);
 
 void FlushKeys();

@@ -1,0 +1,188 @@
+// The generator's window is drawn without saving what lies behind; the command redraws the
+// canvas afterwards. "Font laden" picks another font module and shows the window again whole.
+#include "textgen/text_generator.h"
+
+#include "canvas/canvas.h"
+#include "canvas/cursor.h"
+#include "commands/commands.h"
+#include "files/file_dialog.h"
+#include "platform/dos.h"
+#include "textgen/font_module.h"
+#include "ui/console.h"
+#include "ui/error_box.h"
+#include "ui/graphics.h"
+#include "ui/mouse.h"
+#include "ui/panels.h"
+
+namespace {
+constexpr int WinX1 = 20, WinY1 = 80, WinX2 = 620, WinY2 = 230;
+constexpr int TextMax = 48;
+constexpr int CaretRow = 13;  // canvas row of the caret, on the text field's line
+constexpr int TextCol = 5, TextRow = 9;  // console position of the typed text
+constexpr int NameMax = 39;   // characters of the font's name that fit after "Vorschau: "
+constexpr uint8_t EnterKey = 13, EscKey = 27, BackspaceKey = 8, Blank = ' ';
+
+struct Rect {
+  int x1, y1, x2, y2;
+};
+constexpr Rect FontButton = {466, 185, 589, 200}, OkButton = {466, 205, 520, 220},
+               CancelButton = {525, 205, 589, 220};
+
+std::string Typed;  // the text field's characters, code page 437
+}  // namespace
+
+static bool PressedIn(const Rect& r) { return MouseClickIn(r.x1, r.y1, r.x2, r.y2, 1); }
+
+static std::string FittedName(const std::string& name) {
+  if (name.size() <= NameMax) return name;
+  return "..." + name.substr(name.size() - (NameMax - 3));
+}
+
+static void DrawPreview() {
+  TextGenX = 0;
+  PutGlyph('A', 4, 18, 20, 26, GlyphPreview);
+  for (uint8_t letter = 'B'; letter <= 'G'; letter++) PutGlyph(letter, TextGenX + 4, 18, 49, 26, GlyphPreview);
+}
+
+static void DrawGenerator(const std::string& fontName) {
+  ZoomOpen(WinX1, WinY1, WinX2, WinY2, 2, 3);
+  Panel3D(WinX1, WinY1, WinX2, WinY2, 2, 1, 3);
+  Panel3D(25, 150, 423, 220, 3, 7, 2);
+  Panel3D(25, 110, 423, 128, 3, 7, 2);
+  Panel3D(FontButton.x1, FontButton.y1, FontButton.x2, FontButton.y2, 3, 4, 2);
+  Panel3D(OkButton.x1, OkButton.y1, OkButton.x2, OkButton.y2, 3, 9, 2);
+  Panel3D(CancelButton.x1, CancelButton.y1, CancelButton.x2, CancelButton.y2, 3, 8, 2);
+  SetColor(1);
+  OutTextXY(485, 209, "OK");
+  OutTextXY(530, 209, "Abbruch");
+  TextColor(14);
+  SetColor(2);
+  OutTextXY(25, 100, "Text:");
+  OutTextXY(25, 140, "Vorschau: " + FittedName(fontName));
+  OutTextXY(469, 189, "Font laden");
+  DrawPreview();
+}
+
+static void Caret() {
+  CursorX = static_cast<uint16_t>(Typed.size() + 4);
+  CursorY = CaretRow;
+  ToggleCursorMark();
+}
+
+static void TypeKey(uint8_t ch) {
+  if (ch == BackspaceKey) {
+    if (Typed.empty()) return;
+    Typed.pop_back();
+    MouseHide();
+    GotoXY(static_cast<int>(Typed.size()) + 5, TextRow);
+    ConsoleWriteChar(Blank);
+    MouseShow();
+  } else if (ch != EnterKey && ch != EscKey && Typed.size() < TextMax) {
+    Typed += static_cast<char>(ch);
+    GotoXY(TextCol, TextRow);
+    HidePointerNearCursor();
+    ConsoleWrite(Typed);
+    if (PointerHidden == 1) MouseShow();
+  }
+}
+
+static void WaitForRelease() {
+  while (MouseButtons() != 0) {
+  }
+}
+
+// The file dialog with the font modules' mask; true when a font module that reads was chosen,
+// which becomes FontPath. A name that exists but cannot be read gets the error box.
+static bool ChooseFont() {
+  FileMask = "*.chr";
+  std::string name;
+  FileDialog(name, Dos("Schriftmodul laden"));
+  FileMask = "*.ans";
+  if (name.empty() || !pc::DosExists(name)) return false;
+  int error = FontModuleError(name);
+  if (error != pc::DosOk) {
+    ErrorBox("Schriftmodul konnte nicht gelesen werden.", error);
+    return false;
+  }
+  FontPath = name;
+  return true;
+}
+
+// "Font laden": another font module through the file dialog, then the whole window again with
+// the text kept and the preview drawn in the new font.
+static void LoadOtherFont(std::string& fontName) {
+  MouseHide();
+  if (ChooseFont()) fontName = FontPath;
+  RedrawRows(0, ShownRows - 1);
+  DrawGenerator(fontName);
+  GotoXY(TextCol, TextRow);
+  ConsoleWrite(Typed);
+  WaitForRelease();
+  MouseShow();
+}
+
+static void Stamp(int column, int row) {
+  TextGenX = static_cast<uint16_t>(column);
+  for (char c : Typed) {
+    uint8_t letter = static_cast<uint8_t>(c);
+    if (letter == Blank) {
+      TextGenX += 3;
+      continue;
+    }
+    if (letter >= 'a' && letter <= 'z') letter -= 32;
+    int error = PutGlyph(letter, TextGenX, row, 81, 30, GlyphStamp);
+    if (error != pc::DosOk) {
+      ErrorBox("Schriftmodul konnte nicht gelesen werden.", error);
+      return;
+    }
+  }
+}
+
+void TextGeneratorDialog(const std::string& fontNameIn) {
+  std::string fontName = fontNameIn;
+  int stampX = CursorX, stampY = CursorY;
+  TextGenX = 0;
+  DrawGenerator(fontName);
+  MouseShow();
+  GotoXY(TextCol, TextRow);
+  Typed.clear();
+  FlushKeys();
+  Caret();
+  uint8_t last = 0;
+  while (last != EnterKey && last != EscKey) {
+    while (!KeyPressed() && MouseButtons() != 1) {
+    }
+    // A key is read only when one waits, so a press let go before this test cannot hang here.
+    if (MouseButtons() != 1 && KeyPressed()) {
+      last = ReadKey();
+      ToggleCursorMark();
+      TypeKey(last);
+      Caret();
+    }
+    if (MouseButtons() == 1) {
+      last = Blank;
+      if (PressedIn(CancelButton)) {
+        last = EscKey;
+        Typed.clear();
+      }
+      if (PressedIn(OkButton)) last = EnterKey;
+      if (PressedIn(FontButton)) {
+        ToggleCursorMark();
+        LoadOtherFont(fontName);
+        Caret();
+      }
+    }
+  }
+  ToggleCursorMark();
+  if (!Typed.empty() && last != EscKey) Stamp(stampX, stampY);
+  MouseHide();
+  Panel3D(WinX1, WinY1, WinX2, WinY2, 7, 7, 7);
+  ZoomClose(WinX1, WinY1, WinX2, WinY2, 2, 3, 7, 7);
+}
+
+void CmdTextGenerator() {
+  if (ChooseFont()) TextGeneratorDialog(FontPath);
+  RedrawRows(0, ShownRows - 1);
+  CursorX = CursorY = 0;
+  ToggleCursorMark();
+}

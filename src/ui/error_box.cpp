@@ -1,0 +1,68 @@
+// A wider sibling of the confirmation box: the same window look and button, two lines of text
+// (what failed, and the DOS error number with its meaning), and only one answer.
+#include "ui/error_box.h"
+
+#include <cstdio>
+
+#include "platform/dos.h"
+#include "ui/console.h"
+#include "ui/graphics.h"
+#include "ui/mouse.h"
+#include "ui/panels.h"
+
+namespace {
+constexpr int BoxX1 = 120, BoxY1 = 100, BoxX2 = 520, BoxY2 = 165;  // 48 characters a line
+constexpr int OkX1 = 293, OkY1 = 144, OkX2 = 347, OkY2 = 159;
+constexpr uint8_t EnterKey = 13, EscKey = 27;
+}  // namespace
+
+const char* DosErrorText(int dosError) {
+  switch (dosError) {
+    case pc::DosFileNotFound:
+      return "Datei nicht gefunden";
+    case pc::DosPathNotFound:
+      return "Pfad nicht gefunden";
+    case pc::DosTooManyOpenFiles:
+      return "zu viele offene Dateien";
+    case pc::DosAccessDenied:
+      return "Zugriff verweigert";
+    case pc::DosInvalidHandle:
+      return "ungültiges Handle";
+    case pc::DosInvalidDrive:
+      return "ungültiges Laufwerk";
+    case pc::DosDiskReadError:
+      return "Lesefehler";
+    case pc::DosDiskWriteError:
+      return "Schreibfehler, Datenträger voll?";
+    default:
+      return "unbekannter Fehler";
+  }
+}
+
+static bool Answered() {
+  if (MouseClickIn(OkX1, OkY1, OkX2, OkY2, 1)) return true;
+  if (!KeyPressed()) return false;
+  uint8_t ch = ReadKey();
+  return ch == EnterKey || ch == EscKey;
+}
+
+void ErrorBox(const char* what, int dosError) {
+  SaveArea(BoxX1, BoxY1, BoxX2, BoxY2);
+  FlushKeys();
+  ZoomOpen(BoxX1, BoxY1, BoxX2, BoxY2, 2, 3);
+  Panel3D(BoxX1, BoxY1, BoxX2, BoxY2, 2, 1, 3);
+  OutTextXY(BoxX1 + 8, 110, Dos(what));
+  char reason[96];
+  std::snprintf(reason, sizeof reason, "DOS-Fehler %d: %s", dosError, DosErrorText(dosError));
+  OutTextXY(BoxX1 + 8, 124, Dos(reason));
+  Panel3D(OkX1, OkY1, OkX2, OkY2, 3, 9, 2);
+  SetColor(1);
+  OutTextXY(OkX1 + 19, OkY1 + 4, "OK");
+  MouseShow();
+  while (MouseButtons() != 0) {
+  }
+  while (!Answered()) {
+  }
+  MouseHide();
+  CloseWindowArea(BoxX1, BoxY1, BoxX2, BoxY2);
+}

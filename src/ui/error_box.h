@@ -1,0 +1,9 @@
+// The box that tells the user a file could not be read or written, and why.
+#pragma once
+#include <string>
+
+// what: a German sentence in UTF-8, such as "Datei konnte nicht gespeichert werden.".
+// Waits for OK, Enter or Esc; entered and left with the pointer hidden.
+void ErrorBox(const char* what, int dosError);
+// The German text for a DOS error number.
+const char* DosErrorText(int dosError);
