@@ -1,0 +1,235 @@
+// The File menu in the running editor: saving and opening through the file dialog, the
+// overwrite question, the error box that keeps the editor and its picture, New, About, Quit.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/main_loop.h"
+#include "app/program.h"
+#include "canvas/canvas.h"
+#include "platform/dos.h"
+#include "platform/host.h"
+#include "platform/mouse_driver.h"
+#include "support/session.h"
+
+using namespace session;
+namespace hl = pc::headless;
+
+namespace {
+constexpr uint8_t EnterKey = 13, EscKey = 27, Bs = 8;
+enum FileItem { NewItem = 0, OpenItem, SaveItem, AboutItem = 4, QuitItem = 6 };
+
+// Each test works in a folder of its own, which is the editor's current folder.
+struct FileCommands : ::testing::Test {
+  std::string dir, oldCwd;
+  void SetUp() override {
+    char cwd[4096];
+    oldCwd = getcwd(cwd, sizeof cwd);
+    char tmpl[] = "/tmp/ansimal-files-XXXXXX";
+    dir = mkdtemp(tmpl);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    Begin();
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(oldCwd.c_str()), 0);
+    std::system(("rm -rf '" + dir + "'").c_str());
+  }
+  std::string Host(const std::string& name) const { return dir + "/" + name; }
+};
+
+void File(FileItem item) {
+  hl::Click(20, 5);
+  hl::Wait(2);
+  hl::Move(30, 15 + 10 * item);
+  hl::Wait(2);
+  hl::Click(30, 15 + 10 * item);
+  hl::Wait(20);
+}
+
+// Types a name into the file dialog's name field (which starts with the mask) and confirms it.
+void EnterName(const std::string& name) {
+  hl::Click(250, 62);
+  for (int i = 0; i < 5; i++) hl::Key(Bs, 0x0E);
+  hl::Type(name);
+  hl::Key(EnterKey, 0x1C);
+  hl::Wait(20);
+}
+
+void ChooseAnsi() {
+  hl::Click(290, 135);
+  hl::Wait(15);
+}
+
+void Key(uint8_t ch) {
+  hl::Key(ch, 0);
+  hl::Wait(15);
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Spit(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+const std::string HiFile = "\x1B[37m\x1B[40mHi\x1B[30m \r\n\x1B[0m\r\n";
+}  // namespace
+
+TEST_F(FileCommands, SaveAsAnsiWritesTheCanvasAndOpenReadsItBack) {
+  hl::Type("Hi");
+  File(SaveItem);
+  EnterName("bild.ans");
+  ChooseAnsi();
+  File(NewItem);
+  File(OpenItem);
+  EnterName("bild.ans");
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_EQ(Slurp(Host("bild.ans")), HiFile);
+  EXPECT_EQ(CharPlane[0][0], 'H');
+  EXPECT_EQ(CharPlane[1][0], 'i');
+  EXPECT_EQ(CursorX, 0);
+  EXPECT_EQ(CursorY, 0);
+  EXPECT_EQ(ForeColor, 7);
+}
+
+TEST_F(FileCommands, SavingAsTextWritesPlainRows) {
+  hl::Type("Hi");
+  File(SaveItem);
+  EnterName("bild.txt");
+  hl::Click(230, 135);  // "Text"
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_EQ(Slurp(Host("bild.txt")), "Hi \r\n");
+}
+
+TEST_F(FileCommands, OverwriteIsAskedAfterTheFormatAndAbbruchWritesNothing) {
+  Spit(Host("alt.ans"), "old");
+  hl::Type("Hi");
+  File(SaveItem);
+  EnterName("alt.ans");
+  ChooseAnsi();
+  Screen question;
+  CaptureAt(question);
+  Key(EscKey);
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_EQ(Slurp(Host("alt.ans")), "old");
+  EXPECT_EQ(Pixel(question, 250, 135), 9) << "the OK button of the question";
+}
+
+TEST_F(FileCommands, OverwriteConfirmedReplacesTheFile) {
+  Spit(Host("alt.ans"), "old");
+  hl::Type("Hi");
+  File(SaveItem);
+  EnterName("alt.ans");
+  ChooseAnsi();
+  Key(EnterKey);
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_EQ(Slurp(Host("alt.ans")), HiFile);
+}
+
+TEST_F(FileCommands, AFailedSaveShowsTheErrorBoxAndKeepsTheEditorAndItsPicture) {
+  hl::Type("Hi");
+  File(SaveItem);
+  EnterName("fehlt\\bild.ans");  // a folder that does not exist
+  ChooseAnsi();
+  Screen box;
+  CaptureAt(box);
+  Key(EnterKey);
+  hl::Type("!");  // the editor still takes keys
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_EQ(Pixel(box, 300, 150), 9) << "the box's OK button";
+  EXPECT_EQ(Pixel(box, 125, 130), 1) << "the box's window";
+  EXPECT_EQ(CharPlane[1][0], 'i') << "the picture stays";
+  EXPECT_EQ(CharPlane[0][0], '!') << "typed at (0, 0), where the save left the cursor";
+  EXPECT_FALSE(pc::DosExists("fehlt"));
+}
+
+TEST_F(FileCommands, OpeningAFolderShowsTheErrorBoxAndAMissingFileChangesNothing) {
+  ASSERT_EQ(mkdir(Host("ordner.ans").c_str(), 0755), 0);
+  hl::Type("Hi");
+  File(OpenItem);
+  EnterName("ordner.ans");
+  Screen box;
+  CaptureAt(box);
+  Key(EnterKey);
+  File(OpenItem);
+  EnterName("fehlt.ans");
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_EQ(Pixel(box, 300, 150), 9);
+  EXPECT_EQ(CharPlane[0][0], 'H');
+  EXPECT_EQ(CharPlane[1][0], 'i');
+  EXPECT_EQ(CursorX, 0);
+}
+
+TEST_F(FileCommands, ReadOnlyArtOpens) {
+  Spit(Host("nur.ans"), HiFile);
+  ASSERT_EQ(chmod(Host("nur.ans").c_str(), 0444), 0);
+  File(OpenItem);
+  EnterName("nur.ans");
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_EQ(CharPlane[0][0], 'H');
+}
+
+TEST_F(FileCommands, NewKeepsTheBlockAndTheCursor) {
+  hl::Type("Hi");
+  hl::Drag(CellPx(3), CellPy(3), CellPx(5), CellPy(4));
+  File(NewItem);
+  Screen shot;
+  CaptureAt(shot);
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_EQ(CharPlane[0][0], Space);
+  EXPECT_EQ(BlockX1, 3);
+  EXPECT_EQ(BlockY2, 4);
+  EXPECT_EQ(CursorX, 3);
+  EXPECT_EQ(CursorY, 3);
+  EXPECT_EQ(Pixel(shot, 4, 12), 7);
+  EXPECT_EQ(Pixel(shot, CellLeft(4) + 1, CellTop(3) + 1), 7) << "shown empty in colour 7";
+}
+
+TEST_F(FileCommands, AboutShowsTheCursorAgainWhereverItIs) {
+  for (int row : {2, 15}) {
+    Begin();
+    ClickCell(4, row);
+    File(AboutItem);
+    hl::Wait(10);
+    hl::Click(320, 150);
+    hl::Wait(15);
+    Screen shot;
+    CaptureAt(shot);
+    ASSERT_EQ(RunEditor(), 0);
+    EXPECT_EQ(CellsDifferingFromPlanes(shot), (std::vector<Cell>{{4, row}})) << row;
+  }
+}
+
+TEST_F(FileCommands, QuitAnsweredAbbruchReturnsToTheEditor) {
+  File(QuitItem);
+  Key(EscKey);
+  hl::Type("x");
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_EQ(CharPlane[0][0], 'x');
+}
+
+TEST_F(FileCommands, QuitAndTheCloseButtonEndTheProgramAfterTheQuestion) {
+  for (bool closeButton : {false, true}) {
+    Begin();
+    hl::Type("y");
+    if (closeButton) {
+      hl::Close();
+      hl::Wait(15);
+    } else {
+      File(QuitItem);
+    }
+    Key(EnterKey);
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(QuitFlag, 1);
+    EXPECT_EQ(CharPlane[0][0], 'y');
+    EXPECT_EQ(pc::Vram[100][100], 0) << "the screen was cleared";
+  }
+}
