@@ -180,8 +180,14 @@ void TextGeneratorDialog(const std::string& fontNameIn) {
   ZoomClose(WinX1, WinY1, WinX2, WinY2, 2, 3, 7, 7);
 }
 
+// The file dialog's name field moves the cursor; the text is stamped where the user's cursor was.
 void CmdTextGenerator() {
-  if (ChooseFont()) TextGeneratorDialog(FontPath);
+  uint16_t x = CursorX, y = CursorY;
+  if (ChooseFont()) {
+    CursorX = x;
+    CursorY = y;
+    TextGeneratorDialog(FontPath);
+  }
   RedrawRows(0, ShownRows - 1);
   CursorX = CursorY = 0;
   ToggleCursorMark();

@@ -1,0 +1,151 @@
+// The text generator driven from the Effects menu: choosing a font module, typing, stamping.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "canvas/canvas.h"
+#include "support/session.h"
+#include "textgen/font_module.h"
+
+using namespace session;
+namespace hl = pc::headless;
+
+namespace {
+constexpr uint8_t EnterKey = 13, Bs = 8;
+
+// Glyphs A, B and C of width 4 and height 2, each row "<letter>..." so stamps can be told apart.
+const char* const FourWide =
+    ">A\r\n4\r\n2\r\nAAAA\r\naaaa\r\n>B\r\n4\r\n2\r\nBBBB\r\nbbbb\r\n>C\r\n4\r\n2\r\nCCCC\r\ncccc\r\n";
+const char* const OneWide = ">A\r\n1\r\n1\r\nX\r\n";
+
+struct TextGenerator : ::testing::Test {
+  std::string dir, oldCwd;
+  void SetUp() override {
+    char cwd[4096];
+    oldCwd = getcwd(cwd, sizeof cwd);
+    char tmpl[] = "/tmp/ansimal-textgen-XXXXXX";
+    dir = mkdtemp(tmpl);
+    std::ofstream(dir + "/vier.chr", std::ios::binary) << FourWide;
+    std::ofstream(dir + "/eins.chr", std::ios::binary) << OneWide;
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    Begin();
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(oldCwd.c_str()), 0);
+    std::system(("rm -rf '" + dir + "'").c_str());
+  }
+};
+
+void ChooseFontInTheDialog(const std::string& name) {
+  hl::Click(250, 62);
+  for (int i = 0; i < 5; i++) hl::Key(Bs, 0x0E);
+  hl::Type(name);
+  hl::Key(EnterKey, 0x1C);
+  hl::Wait(20);
+}
+
+void OpenGenerator(const std::string& font) {
+  hl::Click(180, 5);
+  hl::Wait(2);
+  hl::Move(180, 115);
+  hl::Wait(2);
+  hl::Click(180, 115);
+  hl::Wait(20);
+  ChooseFontInTheDialog(font);
+}
+
+std::string Row(int x, int y, int n) {
+  std::string s;
+  for (int i = 0; i < n; i++) s += static_cast<char>(CharPlane[x + i][y]);
+  return s;
+}
+}  // namespace
+
+TEST_F(TextGenerator, GlyphsFollowAtWidthPlusOneAndSpacesTakeThreeColumns) {
+  ClickCell(10, 5);
+  hl::Click(18 * 2 + 470, 260);  // green letters
+  OpenGenerator("vier.chr");
+  hl::Type("ab c");
+  hl::Key(EnterKey, 0x1C);
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_EQ(Row(10, 5, 17), "AAAA BBBB    CCCC");
+  EXPECT_EQ(Row(10, 6, 17), "aaaa bbbb    cccc");
+  EXPECT_EQ(ForePlane[10][5], 2);
+  EXPECT_EQ(CursorX, 0);
+  EXPECT_EQ(CursorY, 0);
+}
+
+TEST_F(TextGenerator, StampingIsCutAtTheCanvasEdges) {
+  ClickCell(76, 29);
+  OpenGenerator("vier.chr");
+  hl::Type("a");
+  hl::Key(EnterKey, 0x1C);
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_EQ(Row(76, 29, 4), "AAAA");
+  EXPECT_EQ(CharPlane[80][29], Space);
+  EXPECT_EQ(CharPlane[76][30], Space);
+}
+
+TEST_F(TextGenerator, EditingKeysAndTheEmptyText) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    const char* stamped;
+  } cases[] = {
+      {"backspace at the start changes nothing", "\bab", "AAAA BBBB"},
+      {"backspace removes the last character", "abc\b", "AAAA BBBB "},
+      {"an arrow key adds two characters", std::string("a\0H", 3), "AAAA "},
+      {"OK with an empty text stamps nothing", "", "         "},
+  };
+  for (const Case& c : cases) {
+    Begin();
+    ClickCell(0, 2);
+    OpenGenerator("vier.chr");
+    for (char k : c.keys) hl::Key(static_cast<uint8_t>(k), k == 'H' ? 0x48 : 0);
+    hl::Wait(2);
+    hl::Click(490, 212);  // OK
+    ASSERT_EQ(RunEditor(), 0);
+    std::string expected = c.stamped;
+    EXPECT_EQ(Row(0, 2, static_cast<int>(expected.size())), expected) << c.name;
+  }
+}
+
+TEST_F(TextGenerator, AbbruchStampsNothing) {
+  ClickCell(0, 2);
+  OpenGenerator("vier.chr");
+  hl::Type("abc");
+  hl::Click(550, 212);
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_EQ(Row(0, 2, 4), "    ");
+}
+
+TEST_F(TextGenerator, FontLadenSwitchesTheFontAndKeepsTheText) {
+  ClickCell(0, 2);
+  OpenGenerator("vier.chr");
+  hl::Type("aa");
+  hl::Click(520, 192);  // "Font laden"
+  hl::Wait(20);
+  ChooseFontInTheDialog("eins.chr");
+  hl::Key(EnterKey, 0x1C);
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_EQ(Row(0, 2, 4), "X X ");
+}
+
+TEST_F(TextGenerator, AFontThatCannotBeReadGetsTheErrorBox) {
+  ASSERT_EQ(mkdir((dir + "/ordner.chr").c_str(), 0755), 0);
+  ClickCell(0, 2);
+  OpenGenerator("ordner.chr");
+  Screen box;
+  CaptureAt(box);
+  hl::Key(EnterKey, 0x1C);
+  hl::Wait(15);
+  hl::Type("z");
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_EQ(Pixel(box, 300, 150), 9);
+  EXPECT_EQ(CharPlane[0][0], 'z') << "the editor goes on, the cursor at (0, 0)";
+}
