@@ -192,8 +192,9 @@ static void WaitForText(uint8_t scan, Keystroke fallback) {
   Fallback = fallback;
 }
 
-// Keypad digits: Alt types a code, Num Lock (inverted by Shift) a digit as text, otherwise
-// the grey key. Returns the key to translate further, or None when done.
+// Keypad digits: Alt types a code; otherwise the key is a digit if the host types one (Num
+// Lock, undone by Shift, as the host keeps it) and the grey key it doubles if not. Returns the
+// key to translate further, or None when done.
 static HostKey KeypadKeyDown(const KeypadKey& kp) {
   if (Alt() && kp.digit >= 0) {
     AltNumber = ((AltNumber == NoAltNumber ? 0 : AltNumber) * 10 + kp.digit) % 256;
@@ -201,11 +202,11 @@ static HostKey KeypadKeyDown(const KeypadKey& kp) {
     return HostKey::None;
   }
   AltNumber = NoAltNumber;
-  if (Mods.numLock != Shift() && !Ctrl() && !Alt()) {
-    WaitForText(kp.scan, NoKey);
-    return HostKey::None;
-  }
-  return kp.cursor;
+  if (Ctrl() || Alt()) return kp.cursor;
+  KeyCodes cursor;
+  FindCodes(kp.cursor, cursor);
+  WaitForText(kp.scan, Shift() ? cursor.shift : cursor.plain);
+  return HostKey::None;
 }
 
 void KeymapKeyDown(HostKey key, char32_t label, bool repeat) {

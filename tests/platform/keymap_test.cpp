@@ -143,6 +143,9 @@ const Press Presses[] = {
     {"N", HostKey::Kp7, 0, "7", "37/47"},
     {"", HostKey::Kp7, 0, nullptr, "00/47"},
     {"NS", HostKey::Kp7, 0, nullptr, "00/47"},           // Shift undoes Num Lock
+    {"", HostKey::Kp7, 0, "7", "37/47"},                 // the host's text decides, whatever its lock light says
+    {"C", HostKey::Kp7, 0, nullptr, "00/77"},
+    {"", HostKey::Kp5, 0, nullptr, ""},
     {"", HostKey::Kp0, 0, nullptr, "00/52"},
     {"N", HostKey::KpMultiply, 0, "*", "2A/37"},
     {"", HostKey::LeftShift, 0, nullptr, ""},

@@ -1,10 +1,246 @@
-// Placeholder until the window host lands.
+// The window host: real time; waits sleep in SDL's event wait, handling input as it comes; the
+// frame is looked at when a retrace starts and when the program goes to wait (its drawing is
+// done then), and presented at most once a retrace when it changed. Fullscreen, the display
+// mode and screenshots are the host's keys and never reach the program.
 #include "platform/sdl/sdl_host.h"
 
+#include <SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "platform/keymap.h"
+#include "platform/mouse_driver.h"
+#include "platform/png.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_stats.h"
+#include "platform/sdl/sdl_video.h"
+
 namespace pc {
-bool StartWindowHost(std::string& error) {
-  error = "the window host is not built yet";
-  return false;
+
+namespace {
+constexpr uint64_t PollIntervalMicros = 1000;  // Pump looks at SDL's queue at most this often
+constexpr int ScreenshotSlots = 1000;          // ansimal-000.png .. ansimal-999.png
+
+bool Running = false;                      // between StartWindowHost and StopWindowHost
+std::chrono::steady_clock::time_point Epoch;  // host time 0
+uint64_t LastPoll = 0;                     // host time of the last look at the event queue
+uint64_t LastLook = 0;                     // retraces started at the last look at the frame
+uint64_t LastPresent = 0;                  // retraces started at the last present
+uint64_t Presents = 0;                     // frames presented so far
+uint64_t PresentDoneMicros = 0;            // host time just after the last present
+std::string StartDir;                      // where the program was started: screenshots go here
+}  // namespace
+
+static uint64_t HostNow() {
+  auto since = std::chrono::steady_clock::now() - Epoch;
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(since).count());
 }
-void StopWindowHost() {}
+
+// Retraces started by a moment, counted as the clock counts them.
+static uint64_t RetracesAt(uint64_t micros) { return micros * RetraceHz / 1000000 + 1; }
+
+static void LookAtFrame(uint64_t now) {
+  uint64_t retraces = RetracesAt(now);
+  LastLook = retraces;
+  if (retraces == LastPresent) return;  // at most one present a retrace
+  if (!sdl::ShowFrameIfChanged()) return;
+  LastPresent = retraces;
+  Presents++;
+  PresentDoneMicros = HostNow();
+}
+
+// --- Host keys ---
+
+static void SaveScreenshot() {
+  for (int n = 0; n < ScreenshotSlots; n++) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/ansimal-%03d.png", n);
+    std::string path = StartDir + name;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) continue;
+    if (!WriteScreenPng(path)) std::fprintf(stderr, "ansimal: cannot write %s\n", path.c_str());
+    return;
+  }
+  std::fprintf(stderr, "ansimal: no free screenshot name left in %s\n", StartDir.c_str());
+}
+
+// F11 fullscreen, Shift+F11 display mode, Alt+Enter fullscreen, F12 screenshot.
+static bool HostKeyDown(const SDL_KeyboardEvent& k) {
+  Uint16 mod = k.keysym.mod;
+  bool shift = mod & KMOD_SHIFT, ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT;
+  switch (k.keysym.scancode) {
+    case SDL_SCANCODE_F11:
+      if (ctrl || alt) return false;
+      if (!k.repeat) shift ? sdl::ToggleViewMode() : sdl::ToggleFullscreen();
+      return true;
+    case SDL_SCANCODE_F12:
+      if (ctrl || alt || shift) return false;
+      if (!k.repeat) SaveScreenshot();
+      return true;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      if (!alt) return false;
+      if (!k.repeat) sdl::ToggleFullscreen();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// --- Events ---
+
+static void PointerTo(int wx, int wy) {
+  int sx, sy;
+  sdl::WindowToScreen(wx, wy, sx, sy);
+  HostPointerTo(sx, sy);
+}
+
+static void Button(const SDL_MouseButtonEvent& b) {
+  PointerTo(b.x, b.y);
+  int button = b.button == SDL_BUTTON_LEFT ? 0 : b.button == SDL_BUTTON_RIGHT ? 1
+               : b.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+  if (button >= 0) HostButton(button, b.state == SDL_PRESSED);
+}
+
+static void WindowEvent(const SDL_WindowEvent& w) {
+  switch (w.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      KeymapMods(sdl::HostModsOf(static_cast<Uint16>(SDL_GetModState())));
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      CloseRequested = true;
+      break;
+    default:  // shown, exposed, resized, restored...: draw the window again
+      sdl::RepaintNeeded();
+      break;
+  }
+}
+
+static void Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      CloseRequested = true;
+      break;
+    case SDL_WINDOWEVENT:
+      WindowEvent(e.window);
+      break;
+    case SDL_KEYDOWN:
+      KeymapMods(sdl::HostModsOf(e.key.keysym.mod));
+      if (!HostKeyDown(e.key))
+        KeymapKeyDown(sdl::HostKeyOf(e.key.keysym.scancode), sdl::LabelOf(e.key.keysym.sym),
+                      e.key.repeat != 0);
+      break;
+    case SDL_KEYUP:
+      KeymapMods(sdl::HostModsOf(e.key.keysym.mod));
+      break;
+    case SDL_TEXTINPUT:
+      KeymapText(e.text.text);
+      break;
+    case SDL_MOUSEMOTION:
+      PointerTo(e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      Button(e.button);
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      sdl::RepaintNeeded();
+      break;
+    default:
+      break;
+  }
+}
+
+static void DrainEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(e);
+  KeymapEndOfEvents();  // a key press and its text arrive together, so the pair is complete now
+}
+
+// Sleeps until an event comes or the time is up (rounded up to SDL's milliseconds).
+static void WaitEvents(uint64_t micros) {
+  int ms = static_cast<int>(std::min<uint64_t>((micros + 999) / 1000, INT_MAX));
+  SDL_Event e;
+  if (!SDL_WaitEventTimeout(&e, ms)) return;
+  Handle(e);
+  DrainEvents();
+}
+
+// --- The host ---
+
+static void HostAdvanceTo(uint64_t target) {
+  if (!Running) {
+    std::this_thread::sleep_until(Epoch + std::chrono::microseconds(target));
+    return;
+  }
+  uint64_t now = HostNow();
+  LookAtFrame(now);
+  while (now < target) {
+    WaitEvents(std::min(target, RetraceStart(RetracesAt(now))) - now);
+    now = HostNow();
+    if (RetracesAt(now) != LastLook) LookAtFrame(now);
+  }
+  LastPoll = now;
+}
+
+static void HostPump() {
+  if (!Running) return;
+  uint64_t now = HostNow();
+  if (now - LastPoll < PollIntervalMicros) return;
+  LastPoll = now;
+  DrainEvents();
+  if (RetracesAt(now) != LastLook) LookAtFrame(now);
+}
+
+static void HostTone(int hz) {
+  if (Running) sdl::Tone(hz);
+}
+
+bool StartWindowHost(std::string& error) {
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");  // an editor, not a game
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display: ") + SDL_GetError();
+    return false;
+  }
+  if (!sdl::OpenVideo(error)) {
+    SDL_Quit();
+    return false;
+  }
+  char dir[PATH_MAX];
+  StartDir = getcwd(dir, sizeof dir) ? dir : ".";
+  Epoch = std::chrono::steady_clock::now();
+  LastPoll = LastLook = LastPresent = Presents = PresentDoneMicros = 0;
+  Running = true;
+  InstallHost({HostNow, HostAdvanceTo, HostPump, HostTone});
+  ResetMachine();
+  KeymapReset();
+  KeymapMods(sdl::HostModsOf(static_cast<Uint16>(SDL_GetModState())));
+  SDL_StartTextInput();
+  return true;
+}
+
+void StopWindowHost() {
+  if (!Running) return;
+  Running = false;
+  sdl::CloseAudio();
+  sdl::CloseVideo();
+  SDL_Quit();
+}
+
+namespace sdl {
+uint64_t FramesPresented() { return Presents; }
+uint64_t LastPresentMicros() { return PresentDoneMicros; }
+}  // namespace sdl
+
 }  // namespace pc
