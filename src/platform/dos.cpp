@@ -22,7 +22,7 @@ namespace {
 constexpr int DriveCount = 4;         // A: to D:
 constexpr int MaxSearches = 8;        // searches open at once; the least recently used is recycled
 constexpr int MaxLinkDepth = 40;      // symbolic links followed by a save, as the kernel does
-constexpr time_t StaleSaveSeconds = 60;  // a temporary save file this old was left by a killed editor
+constexpr time_t StaleSaveSeconds = 60;  // a save's temporary file this old was left by a crash
 
 struct Drive {
   std::string Root;               // host folder that is the drive's root; empty when absent
@@ -68,6 +68,8 @@ static int DosError(int err, Op op) {
       return DosAccessDenied;
     case EMFILE: case ENFILE: return DosTooManyOpenFiles;
     case EBADF: return DosInvalidHandle;
+    case ENOSPC: case EDQUOT: case EFBIG: return DosDiskWriteError;  // even creating a file
+    case EIO: return op == Op::Read ? DosDiskReadError : DosDiskWriteError;
     default: break;
   }
   if (op == Op::Read) return DosDiskReadError;
@@ -211,6 +213,8 @@ void DosMapDrive(char letter, const std::string& hostFolder) {
   }
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   Drives[d] = Drive{root, {}};
+  // Removing the current drive falls back to C:, so that the current drive still exists.
+  if (root.empty() && d == CurrentDrive && Mapped(2)) CurrentDrive = 2;
 }
 
 char DosCurrentDrive() { return static_cast<char>('A' + CurrentDrive); }
@@ -308,7 +312,9 @@ static bool ReadOnly(int dirFd, const char* name, const struct stat& st) {
 static Found Entry(int dirFd, const char* name) {
   Found f{ListedName(name), name, AttrArchive, 0};
   struct stat st;
-  bool ok = fstatat(dirFd, name, &st, 0) == 0 || fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+  // A dangling link is still listed, as a file that will not open.
+  bool ok = fstatat(dirFd, name, &st, 0) == 0 ||
+            fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
   std::string n = name;
   if (n == "." || n == "..") {
     f.Attr = AttrDirectory;
@@ -331,8 +337,9 @@ static bool Wanted(uint8_t attr, uint8_t attrMask) {
 }
 
 static int Gather(const std::string& pathWithMask, uint8_t attrMask, std::vector<Found>& out) {
+  // The mask is the last name; "D:*.ans" has its drive but no separator.
   size_t cut = pathWithMask.find_last_of("\\/");
-  if (cut == std::string::npos) cut = pathWithMask.size() >= 2 && pathWithMask[1] == ':' ? 1 : std::string::npos;
+  if (cut == std::string::npos && pathWithMask.size() >= 2 && pathWithMask[1] == ':') cut = 1;
   std::string dir = cut == std::string::npos ? "" : pathWithMask.substr(0, cut + 1);
   std::string mask = pathWithMask.substr(cut == std::string::npos ? 0 : cut + 1);
   Resolved r;
@@ -565,7 +572,8 @@ static void RemoveStaleTemps(const std::string& folder) {
   while (dirent* e = readdir(d)) {
     struct stat st;
     if (std::string(e->d_name).compare(0, prefix.size(), prefix) != 0) continue;
-    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode)) continue;
     if (now - st.st_mtime > StaleSaveSeconds) unlinkat(dirfd(d), e->d_name, 0);
   }
   closedir(d);

@@ -97,6 +97,7 @@ TEST_F(Dos, MappedDriveStartsAtItsRootAndCanBeSelectedAndRemoved) {
   EXPECT_EQ(pc::DosCurrentDrive(), 'D');
   EXPECT_EQ(pc::DosCurrentDir(), "D:\\");
   pc::DosMapDrive('D', "");
+  EXPECT_EQ(pc::DosCurrentDrive(), 'C');
   EXPECT_EQ(pc::DosSetDrive('D'), pc::DosInvalidDrive);
   EXPECT_EQ(pc::DosSetDrive('E'), pc::DosInvalidDrive);
 }
@@ -232,7 +233,8 @@ TEST_F(Dos, SearchReportsDosAttributesAsTheMaskAsks) {
        {"..:10", ".:10", ".hdir:12", ".hidden:22", "ART.ANS:20", "NODOT:20", "fifo:20",
         "file.ans:20", "ro.ans:21", "sub:10"}},
       {"D:\\art\\*", pc::AttrDirectory,
-       {"..:10", ".:10", "ART.ANS:20", "NODOT:20", "fifo:20", "file.ans:20", "ro.ans:21", "sub:10"}},
+       {"..:10", ".:10", "ART.ANS:20", "NODOT:20", "fifo:20", "file.ans:20", "ro.ans:21",
+        "sub:10"}},
       {"D:\\art\\*", pc::AttrHidden, {".hidden:22", "ART.ANS:20", "NODOT:20", "fifo:20",
                                       "file.ans:20", "ro.ans:21"}},
       {"D:\\art\\*.ans", pc::AttrDirectory, {"ART.ANS:20", "file.ans:20", "ro.ans:21"}},
