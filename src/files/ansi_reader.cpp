@@ -17,6 +17,7 @@ constexpr uint8_t Semicolon = ';';
 constexpr uint8_t ColourFinal = 'm';
 constexpr uint8_t ForwardFinal = 'C';
 
+constexpr uint32_t SeqValueMax = 99999;  // far above every value that means something
 constexpr uint32_t Reset = 0;
 constexpr uint32_t ForeFirst = 30, ForeLast = 37;
 constexpr uint32_t BackFirst = 40, BackLast = 47;

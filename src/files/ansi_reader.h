@@ -33,12 +33,10 @@ struct AnsiDecoder {
   bool SeqEmpty;        // no parameter byte yet
   bool SeqAfterSemi;    // the last parameter byte was ";"
   bool SeqHasFirst;     // the first parameter is complete
-  uint32_t SeqValue;    // the parameter being read, saturating at SeqValueMax
+  uint32_t SeqValue;    // the parameter being read; a long number saturates
   uint32_t SeqFirst;    // the first parameter (the count of a cursor-forward)
   uint8_t SeqFore, SeqBack;
 };
-
-constexpr uint32_t SeqValueMax = 99999;  // far above every meaningful value
 
 void StartAnsi(AnsiDecoder& d);
 void FeedAnsi(AnsiDecoder& d, const uint8_t* data, size_t n);

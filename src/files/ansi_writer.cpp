@@ -82,16 +82,9 @@ std::string EncodePlainText() {
   return out;
 }
 
-// The one place the writers touch a file.
-static int SaveBytes(const std::string& dosName, const std::string& bytes) {
-  int handle = -1;
-  int error = pc::DosCreate(dosName, handle);
-  if (error != pc::DosOk) return error;
-  error = pc::DosWrite(handle, bytes.data(), static_cast<uint32_t>(bytes.size()));
-  int closeError = pc::DosClose(handle);
-  return error != pc::DosOk ? error : closeError;
+// DOS's safe save: a failure leaves the old file as it was.
+int WriteAnsi(const std::string& dosName) { return pc::DosSaveFile(dosName, EncodeAnsi()); }
+
+int WritePlainText(const std::string& dosName) {
+  return pc::DosSaveFile(dosName, EncodePlainText());
 }
-
-int WriteAnsi(const std::string& dosName) { return SaveBytes(dosName, EncodeAnsi()); }
-
-int WritePlainText(const std::string& dosName) { return SaveBytes(dosName, EncodePlainText()); }

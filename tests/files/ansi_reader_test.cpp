@@ -79,6 +79,7 @@ const std::string Row80 = Repeat("0123456789", 8);
 TEST(AnsiReader, LineEnds) {
   CheckCases({
       {"an empty file changes no cell", "", {}},
+      {"the cleared canvas's 19 bytes give a space in 0 on 0", "\x1B[30m\x1B[40m \r\n\x1B[0m\r\n", {" "}, 0, 0},
       {"CR LF, CR alone and an empty line each take a row", "A\r\nB\rC\r\n\r\nD", {"A", "B", "C", "", "D"}},
       {"an LF not after a CR is a character", "A\nB\r\n\nC", {"A\nB", "\nC"}},
       {"1Ah ends the file", "AB\x1A" "CD\r\nEF", {"AB"}},

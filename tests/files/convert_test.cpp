@@ -108,12 +108,14 @@ TEST_F(ConvertTool, PngIsTheCanvasAsTheEditorPaintsIt) {
 
 TEST_F(ConvertTool, UnreadableInputOrUnwritableOutputGivesOneLineAndExitOne) {
   mkfifo((dir + "/fifo").c_str(), 0600);
+  WriteFile(dir + "/bad.flf", "not a FIGlet font\n");
   const std::string cases[] = {
       dir + "/missing.ans " + dir + "/out.ans",
       dir + " " + dir + "/out.ans",                 // a folder
       dir + "/fifo " + dir + "/out.ans",            // would wait for a writer
       in + " " + dir + "/no-folder/out.ans",
       in + " " + dir + "/out.doc",
+      dir + "/bad.flf " + dir + "/out.chr",
       in,
   };
   for (const std::string& args : cases) {
