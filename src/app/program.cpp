@@ -1,4 +1,78 @@
-// Placeholder until start-up lands.
+// Start-up brings the machine into the state every other module takes for granted; shut-down
+// gives it back, in the folder the program was started from.
 #include "app/program.h"
 
-int RunProgram() { return 0; }
+#include "app/main_loop.h"
+#include "app/main_screen.h"
+#include "app/palette.h"
+#include "canvas/canvas.h"
+#include "canvas/cursor.h"
+#include "canvas/typing.h"
+#include "commands/block_commands.h"
+#include "commands/file_commands.h"
+#include "platform/dos.h"
+#include "ui/console.h"
+#include "ui/graphics.h"
+#include "ui/mouse.h"
+#include "ui/retrace.h"
+
+std::string StartDir;
+
+namespace {
+// The cursor mark is the palette cell of the medium shade B1h, row 0, column 18.
+constexpr int SpriteX1 = 302, SpriteY1 = 257, SpriteX2 = 309, SpriteY2 = 264;
+}  // namespace
+
+static unsigned CursorSpriteSize() { return ImageSize(1, 1, 8, 8); }
+static unsigned RowImageSize() { return ImageSize(0, 0, 640, 8); }
+
+void ResetProgramState() {
+  CanvasReset();
+  MainScreenReset();
+  MainLoopReset();
+  ClipboardReset();
+  ConsoleReset();
+}
+
+void StartUp() {
+  ResetProgramState();
+  ClearCanvas();
+  StartDir = pc::DosCurrentDir();
+  InitGraph(Detect, "");
+  SetGraphMode(1);
+  MouseReset();
+  MouseLimits(2, 1, 637, 348);
+  MouseMoveTo(100, 50);
+  LoadPalette();
+  WaitRetraces(11);
+  DrawMainScreen();
+  CursorSprite = GetMem(CursorSpriteSize());
+  RowImage = GetMem(RowImageSize());
+  GetImage(SpriteX1, SpriteY1, SpriteX2, SpriteY2, CursorSprite);
+}
+
+// A path that begins with a drive letter and a colon selects that drive first.
+static void ReturnToStartDir() {
+  if (StartDir.size() >= 2 && StartDir[1] == ':') pc::DosSetDrive(StartDir[0]);
+  pc::DosChangeDir(StartDir);
+}
+
+void ShutDown() {
+  WaitRetrace();
+  FreeMem(CursorSprite, CursorSpriteSize());
+  FreeMem(RowImage, RowImageSize());
+  RestoreCrtMode();
+  ReturnToStartDir();
+}
+
+int RunProgram() {
+  if (RegisterBGIdriver() < 0) return 0;
+  StartUp();
+  AboutBox();
+  CursorX = 0;
+  CursorY = 0;
+  MouseShow();
+  MainLoop();
+  ShutDown();
+  return 0;
+}

@@ -1,24 +1,640 @@
-// Placeholder DOS services until the real layer lands.
+// DOS drives, folders, directory search and file handles over the host's POSIX file system.
+// A DOS path is taken apart into host names below a drive's root folder (code page 437 in,
+// UTF-8 out); every service works on the host path built from them and turns errno into DOS.
 #include "platform/dos.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "platform/cp437.h"
+
 namespace pc {
-void DosReset() {}
-void DosMapDrive(char, const std::string&) {}
-char DosCurrentDrive() { return 'C'; }
-int DosSetDrive(char) { return DosOk; }
-std::string DosCurrentDir(char) { return "C:\\"; }
-int DosChangeDir(const std::string&) { return DosPathNotFound; }
-bool DosHostPath(const std::string&, std::string&, int& error) {
-  error = DosPathNotFound;
+
+namespace {
+constexpr int DriveCount = 4;         // A: to D:
+constexpr int MaxSearches = 8;        // searches open at once; the least recently used is recycled
+constexpr int MaxLinkDepth = 40;      // symbolic links followed by a save, as the kernel does
+constexpr time_t StaleSaveSeconds = 60;  // a save's temporary file this old was left by a crash
+
+struct Drive {
+  std::string Root;               // host folder that is the drive's root; empty when absent
+  std::vector<std::string> Cwd;   // host names of the current folder below Root
+};
+
+struct Found {
+  std::string Name;      // code page 437, as listed
+  std::string HostName;  // UTF-8, as on the host
+  uint8_t Attr;
+  uint64_t Size;         // bytes; 0 for anything but a regular file
+};
+
+struct SearchSlot {
+  bool Used = false;
+  int Serial = 0;              // tells a recycled slot from the search that had it
+  uint64_t LastUse = 0;        // value of UseClock at the last FindFirst/FindNext
+  std::vector<Found> Entries;  // every match, gathered at FindFirst
+};
+
+struct OpenFile {
+  int Fd = -1;   // host descriptor, -1 when the handle is free
+  int Mode = 0;  // OpenRead, OpenWrite or OpenReadWrite
+};
+
+Drive Drives[DriveCount];         // index 0 is A:
+int CurrentDrive = 2;             // index into Drives
+SearchSlot Searches[MaxSearches];
+int SearchSerial = 0;             // serial the next search gets
+uint64_t UseClock = 0;            // counts search calls, for recycling
+OpenFile Files[MaxHandles];       // handle FirstHandle + i is Files[i]
+}  // namespace
+
+// --- Errors ---
+
+enum class Op { Open, Read, Write };
+
+static int DosError(int err, Op op) {
+  switch (err) {
+    case ENOENT: return DosFileNotFound;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return DosPathNotFound;
+    case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY: case ENXIO:
+      return DosAccessDenied;
+    case EMFILE: case ENFILE: return DosTooManyOpenFiles;
+    case EBADF: return DosInvalidHandle;
+    case ENOSPC: case EDQUOT: case EFBIG: return DosDiskWriteError;  // even creating a file
+    case EIO: return op == Op::Read ? DosDiskReadError : DosDiskWriteError;
+    default: break;
+  }
+  if (op == Op::Read) return DosDiskReadError;
+  if (op == Op::Write) return DosDiskWriteError;
+  return DosAccessDenied;
+}
+
+// --- Paths ---
+
+static bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+static int DriveIndex(char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'A' || letter >= 'A' + DriveCount) return -1;
+  return letter - 'A';
+}
+
+static bool Mapped(int drive) { return drive >= 0 && !Drives[drive].Root.empty(); }
+
+static std::string Join(const std::string& folder, const std::string& name) {
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+static std::string HostPathOf(int drive, const std::vector<std::string>& names) {
+  std::string path = Drives[drive].Root;
+  for (const std::string& n : names) path = Join(path, n);
+  return path;
+}
+
+// A host name as a listing shows it; a backslash would split it, so it shows as "?" as well.
+static std::string ListedName(const std::string& hostName) {
+  std::string name = Utf8ToCp437(hostName);
+  for (char& c : name)
+    if (IsSeparator(c)) c = '?';
+  return name;
+}
+
+static bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+static bool IsFolder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The host entry a DOS name stands for: its UTF-8 form, or else the entry that is listed under
+// that name (a character code page 437 lacks is listed as "?", and round trips are not exact).
+static bool HostName(const std::string& folder, const std::string& dosName, std::string& host) {
+  host = Cp437ToUtf8(dosName);
+  if (Exists(Join(folder, host))) return true;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return false;
+  bool found = false;
+  while (dirent* e = readdir(dir)) {
+    if (ListedName(e->d_name) == dosName) {
+      host = e->d_name;
+      found = true;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+// A DOS path taken apart: its drive and the host names below the drive's root.
+struct Resolved {
+  int Drive = 0;
+  std::vector<std::string> Names;
+};
+
+// Folders on the way must exist; the last name may be missing when lastMayBeMissing (it is
+// then kept as its UTF-8 form). ".." is taken away by name, as DOS does, and fails at a root.
+static int Resolve(const std::string& path, bool lastMayBeMissing, Resolved& r) {
+  size_t pos = 0;
+  r.Drive = CurrentDrive;
+  if (path.size() >= 2 && path[1] == ':') {
+    r.Drive = DriveIndex(path[0]);
+    pos = 2;
+  }
+  if (!Mapped(r.Drive)) return DosInvalidDrive;
+  r.Names.clear();
+  if (pos < path.size() && IsSeparator(path[pos]))
+    pos++;
+  else
+    r.Names = Drives[r.Drive].Cwd;
+
+  std::vector<std::string> parts;
+  while (pos <= path.size()) {
+    size_t end = pos;
+    while (end < path.size() && !IsSeparator(path[end])) end++;
+    if (end > pos) parts.push_back(path.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  for (size_t i = 0; i < parts.size(); i++) {
+    bool last = i + 1 == parts.size();
+    if (parts[i] == ".") continue;
+    if (parts[i] == "..") {
+      if (r.Names.empty()) return DosPathNotFound;
+      r.Names.pop_back();
+      continue;
+    }
+    std::string folder = HostPathOf(r.Drive, r.Names), host;
+    if (!HostName(folder, parts[i], host) && !(last && lastMayBeMissing)) return DosPathNotFound;
+    r.Names.push_back(host);
+    if (!last && !IsFolder(HostPathOf(r.Drive, r.Names))) return DosPathNotFound;
+  }
+  return DosOk;
+}
+
+// --- Drives and current folders ---
+
+static void CloseAll();
+
+void DosReset() {
+  CloseAll();
+  for (Drive& d : Drives) d = Drive{};
+  Drives[2].Root = "/";
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd)) {
+    std::string rest = cwd;
+    size_t pos = 0;
+    while (pos < rest.size()) {
+      size_t end = rest.find('/', pos);
+      if (end == std::string::npos) end = rest.size();
+      if (end > pos) Drives[2].Cwd.push_back(rest.substr(pos, end - pos));
+      pos = end + 1;
+    }
+  }
+  CurrentDrive = 2;
+}
+
+void DosMapDrive(char letter, const std::string& hostFolder) {
+  int d = DriveIndex(letter);
+  if (d < 0) return;
+  std::string root = hostFolder;
+  if (!root.empty() && root[0] != '/') {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd)) root = Join(cwd, root);
+  }
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  Drives[d] = Drive{root, {}};
+  // Removing the current drive falls back to C:, so that the current drive still exists.
+  if (root.empty() && d == CurrentDrive && Mapped(2)) CurrentDrive = 2;
+}
+
+char DosCurrentDrive() { return static_cast<char>('A' + CurrentDrive); }
+
+int DosSetDrive(char letter) {
+  int d = DriveIndex(letter);
+  if (!Mapped(d)) return DosInvalidDrive;
+  CurrentDrive = d;
+  return DosOk;
+}
+
+std::string DosCurrentDir(char drive) {
+  int d = drive ? DriveIndex(drive) : CurrentDrive;
+  if (!Mapped(d)) return "";
+  std::string dir = std::string(1, static_cast<char>('A' + d)) + ":\\";
+  for (size_t i = 0; i < Drives[d].Cwd.size(); i++) {
+    if (i) dir += '\\';
+    dir += ListedName(Drives[d].Cwd[i]);
+  }
+  return dir;
+}
+
+int DosChangeDir(const std::string& path) {
+  if (path.empty()) return DosPathNotFound;
+  Resolved r;
+  if (int e = Resolve(path, false, r)) return e;
+  if (!IsFolder(HostPathOf(r.Drive, r.Names))) return DosPathNotFound;
+  Drives[r.Drive].Cwd = r.Names;
+  return DosOk;
+}
+
+bool DosHostPath(const std::string& dosPath, std::string& hostPath, int& error) {
+  Resolved r;
+  error = Resolve(dosPath, true, r);
+  if (error) return false;
+  hostPath = HostPathOf(r.Drive, r.Names);
+  return true;
+}
+
+// --- Directory search ---
+
+static uint8_t UpperCase(uint8_t c) {
+  // The letters code page 437 has in both cases, besides ASCII.
+  static const uint8_t Pairs[][2] = {{0x81, 0x9A}, {0x84, 0x8E}, {0x94, 0x99}, {0x86, 0x8F},
+                                     {0x87, 0x80}, {0x82, 0x90}, {0x91, 0x92}, {0xA4, 0xA5}};
+  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 'a' + 'A');
+  for (const auto& p : Pairs)
+    if (c == p[0]) return p[1];
+  return c;
+}
+
+static bool SameLetter(char a, char b) {
+  return UpperCase(static_cast<uint8_t>(a)) == UpperCase(static_cast<uint8_t>(b));
+}
+
+// "*" is any run, "?" one character; on a "*" the match backs up to try a longer run.
+static bool Glob(const std::string& mask, const std::string& name) {
+  size_t m = 0, n = 0, starM = std::string::npos, starN = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && mask[m] == '*') {
+      starM = m++;
+      starN = n;
+    } else if (m < mask.size() && (mask[m] == '?' || SameLetter(mask[m], name[n]))) {
+      m++;
+      n++;
+    } else if (starM != std::string::npos) {
+      m = starM + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == '*') m++;
+  return m == mask.size();
+}
+
+// As DOS, a name without an extension has an empty one: "X.*" matches "X", and "X." matches
+// only names without a dot.
+bool DosMaskMatches(const std::string& mask, const std::string& name) {
+  if (Glob(mask, name)) return true;
+  bool dotless = name.find('.') == std::string::npos;
+  if (!dotless || mask.empty()) return false;
+  if (mask.size() >= 2 && mask.compare(mask.size() - 2, 2, ".*") == 0)
+    return Glob(mask.substr(0, mask.size() - 2), name);
+  if (mask.back() == '.') return Glob(mask.substr(0, mask.size() - 1), name);
   return false;
 }
-int DosFindFirst(const std::string&, uint8_t, DosSearch&) { return 18; }
-int DosFindNext(DosSearch&) { return 18; }
-void DosFindClose(DosSearch&) {}
-bool DosMaskMatches(const std::string&, const std::string&) { return false; }
-int DosCreate(const std::string&, int&) { return DosAccessDenied; }
-int DosOpen(const std::string&, int, int&) { return DosFileNotFound; }
-int DosRead(int, void*, uint32_t, uint32_t&) { return DosInvalidHandle; }
-int DosWrite(int, const void*, uint32_t) { return DosInvalidHandle; }
-int DosClose(int) { return DosInvalidHandle; }
+
+// Root does not see unwritable files as unwritable, so there the owner's write bit decides.
+static bool ReadOnly(int dirFd, const char* name, const struct stat& st) {
+  if (faccessat(dirFd, name, W_OK, 0) != 0) return true;
+  return geteuid() == 0 && !(st.st_mode & S_IWUSR);
+}
+
+static Found Entry(int dirFd, const char* name) {
+  Found f{ListedName(name), name, AttrArchive, 0};
+  struct stat st;
+  // A dangling link is still listed, as a file that will not open.
+  bool ok = fstatat(dirFd, name, &st, 0) == 0 ||
+            fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+  std::string n = name;
+  if (n == "." || n == "..") {
+    f.Attr = AttrDirectory;
+    return f;
+  }
+  if (ok && S_ISDIR(st.st_mode)) {
+    f.Attr = AttrDirectory;
+  } else {
+    if (ok && S_ISREG(st.st_mode)) f.Size = static_cast<uint64_t>(st.st_size);
+    if (ok && ReadOnly(dirFd, name, st)) f.Attr |= AttrReadOnly;
+  }
+  if (n[0] == '.') f.Attr |= AttrHidden;
+  return f;
+}
+
+// Normal entries always; one with a hidden, system or directory bit only when the mask has it.
+static bool Wanted(uint8_t attr, uint8_t attrMask) {
+  constexpr uint8_t Special = AttrHidden | AttrSystem | AttrDirectory;
+  return (attr & Special & ~attrMask) == 0;
+}
+
+static int Gather(const std::string& pathWithMask, uint8_t attrMask, std::vector<Found>& out) {
+  // The mask is the last name; "D:*.ans" has its drive but no separator.
+  size_t cut = pathWithMask.find_last_of("\\/");
+  if (cut == std::string::npos && pathWithMask.size() >= 2 && pathWithMask[1] == ':') cut = 1;
+  std::string dir = cut == std::string::npos ? "" : pathWithMask.substr(0, cut + 1);
+  std::string mask = pathWithMask.substr(cut == std::string::npos ? 0 : cut + 1);
+  Resolved r;
+  if (int e = Resolve(dir, false, r)) return e;
+  std::string folder = HostPathOf(r.Drive, r.Names);
+  if (!IsFolder(folder)) return DosPathNotFound;
+  DIR* d = opendir(folder.c_str());
+  if (!d) return errno == EACCES ? DosAccessDenied : DosPathNotFound;
+  bool atRoot = r.Names.empty();
+  while (dirent* e = readdir(d)) {
+    std::string n = e->d_name;
+    if (atRoot && (n == "." || n == "..")) continue;
+    Found f = Entry(dirfd(d), e->d_name);
+    if (Wanted(f.Attr, attrMask) && DosMaskMatches(mask, f.Name)) out.push_back(std::move(f));
+  }
+  closedir(d);
+  return DosOk;
+}
+
+static SearchSlot* SlotOf(const DosSearch& s) {
+  if (s.Handle < 0) return nullptr;
+  SearchSlot& slot = Searches[s.Handle % MaxSearches];
+  if (!slot.Used || slot.Serial != s.Handle / MaxSearches) return nullptr;
+  return &slot;
+}
+
+static int Report(DosSearch& s) {
+  SearchSlot* slot = SlotOf(s);
+  if (!slot || s.Next >= static_cast<int>(slot->Entries.size())) {
+    DosFindClose(s);
+    return DosNoMoreFiles;
+  }
+  const Found& f = slot->Entries[s.Next++];
+  s.Name = f.Name;
+  s.HostName = f.HostName;
+  s.Attr = f.Attr;
+  s.Size = f.Size;
+  slot->LastUse = ++UseClock;
+  return DosOk;
+}
+
+int DosFindFirst(const std::string& pathWithMask, uint8_t attrMask, DosSearch& s) {
+  DosFindClose(s);
+  std::vector<Found> found;
+  if (int e = Gather(pathWithMask, attrMask, found)) return e;
+  if (found.empty()) return DosNoMoreFiles;
+  int pick = 0;
+  for (int i = 0; i < MaxSearches; i++) {
+    if (!Searches[i].Used) {
+      pick = i;
+      break;
+    }
+    if (Searches[i].LastUse < Searches[pick].LastUse) pick = i;
+  }
+  // Serials stay small enough that Serial * MaxSearches + slot fits an int.
+  SearchSerial = (SearchSerial + 1) % (INT_MAX / MaxSearches);
+  Searches[pick] = SearchSlot{true, SearchSerial, ++UseClock, std::move(found)};
+  s.Handle = SearchSerial * MaxSearches + pick;
+  s.Next = 0;
+  return Report(s);
+}
+
+int DosFindNext(DosSearch& s) { return Report(s); }
+
+void DosFindClose(DosSearch& s) {
+  if (SearchSlot* slot = SlotOf(s)) *slot = SearchSlot{};
+  s.Handle = -1;
+}
+
+// --- Files by handle ---
+
+static void CloseAll() {
+  for (OpenFile& f : Files) {
+    if (f.Fd >= 0) close(f.Fd);
+    f = OpenFile{};
+  }
+  for (SearchSlot& s : Searches) s = SearchSlot{};
+}
+
+static OpenFile* FileOf(int handle) {
+  int i = handle - FirstHandle;
+  if (i < 0 || i >= MaxHandles || Files[i].Fd < 0) return nullptr;
+  return &Files[i];
+}
+
+static int FreeSlot() {
+  for (int i = 0; i < MaxHandles; i++)
+    if (Files[i].Fd < 0) return i;
+  return -1;
+}
+
+// Opens a host file, refusing anything but a regular file. O_NONBLOCK keeps a FIFO without a
+// writer from hanging the open; it is taken off again for the regular file that remains.
+static int OpenRegular(const std::string& host, int flags, bool creating, int& fd) {
+  struct stat st;
+  if (stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return DosAccessDenied;
+  fd = open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (creating && errno == ENOENT) return DosPathNotFound;
+    return DosError(errno, Op::Open);
+  }
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    fd = -1;
+    return DosAccessDenied;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return DosOk;
+}
+
+static int OpenHandle(const std::string& path, int mode, bool creating, int& handle) {
+  std::string host;
+  int e;
+  if (!DosHostPath(path, host, e)) return e;
+  int slot = FreeSlot();
+  if (slot < 0) return DosTooManyOpenFiles;
+  static const int Access[] = {O_RDONLY, O_WRONLY, O_RDWR};
+  int flags = Access[mode] | (creating ? O_CREAT | O_TRUNC : 0);
+  int fd;
+  if (int err = OpenRegular(host, flags, creating, fd)) return err;
+  Files[slot] = OpenFile{fd, mode};
+  handle = FirstHandle + slot;
+  return DosOk;
+}
+
+int DosCreate(const std::string& path, int& handle) {
+  return OpenHandle(path, OpenReadWrite, true, handle);
+}
+
+int DosOpen(const std::string& path, int mode, int& handle) {
+  if (mode < OpenRead || mode > OpenReadWrite) return DosAccessDenied;
+  return OpenHandle(path, mode, false, handle);
+}
+
+int DosRead(int handle, void* buf, uint32_t n, uint32_t& got) {
+  got = 0;
+  OpenFile* f = FileOf(handle);
+  if (!f) return DosInvalidHandle;
+  if (f->Mode == OpenWrite) return DosAccessDenied;
+  char* p = static_cast<char*>(buf);
+  while (got < n) {
+    ssize_t r = read(f->Fd, p + got, n - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return DosError(errno, Op::Read);
+    if (r == 0) break;
+    got += static_cast<uint32_t>(r);
+  }
+  return DosOk;
+}
+
+// A write that stops short is a full disk; an error before that says why.
+static int WriteAll(int fd, const char* p, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = write(fd, p + done, n - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) return DosError(errno, Op::Write);
+    if (w == 0) return DosDiskWriteError;
+    done += static_cast<size_t>(w);
+  }
+  return DosOk;
+}
+
+// Writing zero bytes cuts the file at the current position, as DOS does.
+int DosWrite(int handle, const void* buf, uint32_t n) {
+  OpenFile* f = FileOf(handle);
+  if (!f) return DosInvalidHandle;
+  if (f->Mode == OpenRead) return DosAccessDenied;
+  if (n == 0) {
+    off_t at = lseek(f->Fd, 0, SEEK_CUR);
+    if (at < 0 || ftruncate(f->Fd, at) != 0) return DosError(errno, Op::Write);
+    return DosOk;
+  }
+  return WriteAll(f->Fd, static_cast<const char*>(buf), n);
+}
+
+int DosClose(int handle) {
+  OpenFile* f = FileOf(handle);
+  if (!f) return DosInvalidHandle;
+  int r = close(f->Fd);
+  int err = errno;
+  *f = OpenFile{};
+  return r == 0 || err == EINTR ? DosOk : DosError(err, Op::Write);
+}
+
+// --- Whole files ---
+
+bool DosIsRegularFile(const std::string& path) {
+  std::string host;
+  int e;
+  struct stat st;
+  return DosHostPath(path, host, e) && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DosCanRead(const std::string& path) {
+  std::string host;
+  int e, fd;
+  if (!DosHostPath(path, host, e) || OpenRegular(host, O_RDONLY, false, fd) != DosOk) return false;
+  close(fd);
+  return true;
+}
+
+static std::string FolderOf(const std::string& path) {
+  size_t cut = path.rfind('/');
+  if (cut == std::string::npos) return ".";
+  return cut == 0 ? "/" : path.substr(0, cut);
+}
+
+// The file a save writes: the end of the chain of symbolic links starting at path (it may not
+// exist yet, for a link that points at a new file).
+static int FollowLinks(std::string& path) {
+  for (int i = 0; i < MaxLinkDepth; i++) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return DosOk;
+    char target[PATH_MAX];
+    ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+    if (n < 0) return DosError(errno, Op::Open);
+    std::string t(target, static_cast<size_t>(n));
+    path = t[0] == '/' ? t : Join(FolderOf(path), t);
+  }
+  return DosPathNotFound;
+}
+
+// Temporary files of a save that never finished; a fresh one may belong to a running editor.
+static void RemoveStaleTemps(const std::string& folder) {
+  DIR* d = opendir(folder.c_str());
+  if (!d) return;
+  std::string prefix = SaveTempPrefix;
+  time_t now = time(nullptr);
+  while (dirent* e = readdir(d)) {
+    struct stat st;
+    if (std::string(e->d_name).compare(0, prefix.size(), prefix) != 0) continue;
+    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode)) continue;
+    if (now - st.st_mtime > StaleSaveSeconds) unlinkat(dirfd(d), e->d_name, 0);
+  }
+  closedir(d);
+}
+
+static void SyncFolder(const std::string& folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+static int WriteSyncClose(int fd, const std::string& bytes) {
+  int e = WriteAll(fd, bytes.data(), bytes.size());
+  if (!e && fsync(fd) != 0) e = DosError(errno, Op::Write);
+  if (close(fd) != 0 && !e && errno != EINTR) e = DosError(errno, Op::Write);
+  return e;
+}
+
+// When the folder takes no new file, the old one is overwritten where it is.
+static int SaveInPlace(const std::string& host, const std::string& bytes) {
+  int fd = open(host.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return DosError(errno, Op::Open);
+  return WriteSyncClose(fd, bytes);
+}
+
+int DosSaveFile(const std::string& dosPath, const std::string& bytes) {
+  std::string host;
+  int e;
+  if (!DosHostPath(dosPath, host, e)) return e;
+  if ((e = FollowLinks(host))) return e;
+  struct stat old;
+  bool exists = stat(host.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) return DosError(errno, Op::Open);
+  if (exists && !S_ISREG(old.st_mode)) return DosAccessDenied;
+  if (exists && ReadOnly(AT_FDCWD, host.c_str(), old)) return DosAccessDenied;
+
+  std::string folder = FolderOf(host);
+  RemoveStaleTemps(folder);
+  std::string temp = Join(folder, std::string(SaveTempPrefix) + "XXXXXX");
+  int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    int err = errno;
+    if (exists && (err == EACCES || err == EPERM || err == EROFS)) return SaveInPlace(host, bytes);
+    return err == ENOENT || err == ENOTDIR ? DosPathNotFound : DosError(err, Op::Write);
+  }
+  mode_t mask = umask(0);
+  umask(mask);
+  mode_t mode = exists ? old.st_mode & 07777 : 0666 & ~mask;
+  if (fchmod(fd, mode) != 0) e = DosError(errno, Op::Write);
+  if (!e && exists && geteuid() == 0 && fchown(fd, old.st_uid, old.st_gid) != 0)
+    e = DosError(errno, Op::Write);
+  if (e) close(fd);
+  if (!e) e = WriteSyncClose(fd, bytes);
+  if (!e && rename(temp.c_str(), host.c_str()) != 0) e = DosError(errno, Op::Write);
+  if (e) {
+    unlink(temp.c_str());
+    return e;
+  }
+  SyncFolder(folder);
+  return DosOk;
+}
+
 }  // namespace pc

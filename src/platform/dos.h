@@ -15,6 +15,7 @@ constexpr int DosTooManyOpenFiles = 4;
 constexpr int DosAccessDenied = 5;
 constexpr int DosInvalidHandle = 6;
 constexpr int DosInvalidDrive = 15;
+constexpr int DosNoMoreFiles = 18;
 constexpr int DosDiskReadError = 100;
 constexpr int DosDiskWriteError = 101;
 
@@ -38,6 +39,8 @@ int DosChangeDir(const std::string& path);
 
 // Host path of a DOS path (absolute or relative to the current folder). A name holding "?"
 // where its host name has a character code page 437 lacks still finds its host entry.
+// Succeeds when every folder on the way exists; the last name itself may be missing (so a file
+// can be created there). Fails with DosPathNotFound or DosInvalidDrive.
 bool DosHostPath(const std::string& dosPath, std::string& hostPath, int& error);
 
 struct DosSearch {
@@ -46,11 +49,12 @@ struct DosSearch {
   uint8_t Attr = 0;
   uint64_t Size = 0;
   // The search's own state.
-  int Next = 0;
-  int Handle = -1;
+  int Next = 0;      // index of the entry FindNext reports
+  int Handle = -1;   // the search's slot, -1 when it has ended
 };
 // FindFirst/FindNext over "dir\mask" with an attribute mask as DOS does: normal files always,
 // hidden, system and directory entries only when asked for. Masks match ignoring case.
+// DosNoMoreFiles at the end; a search that reaches its end frees itself, FindClose ends one early.
 int DosFindFirst(const std::string& pathWithMask, uint8_t attrMask, DosSearch& s);
 int DosFindNext(DosSearch& s);
 void DosFindClose(DosSearch& s);
@@ -64,5 +68,17 @@ int DosOpen(const std::string& path, int mode, int& handle);   // existing files
 int DosRead(int handle, void* buf, uint32_t n, uint32_t& got);
 int DosWrite(int handle, const void* buf, uint32_t n);
 int DosClose(int handle);
+constexpr int FirstHandle = 5;  // 0..4 are the standard devices, as in DOS
+constexpr int MaxHandles = 16;
+
+// Whole-file services.
+bool DosIsRegularFile(const std::string& path);  // exists and is a regular file (links followed)
+bool DosCanRead(const std::string& path);        // a regular file that opens for reading
+// Replaces the file's content safely: a new file beside it (".ansimal-save-" and six letters)
+// is written, flushed and renamed over it, keeping its permission bits; a symbolic link keeps
+// pointing at the file it names. On failure the old file is left as it was. A read-only file
+// is refused with DosAccessDenied, as DOS refuses to create over one.
+int DosSaveFile(const std::string& dosPath, const std::string& bytes);
+constexpr const char* SaveTempPrefix = ".ansimal-save-";
 
 }  // namespace pc

@@ -1,0 +1,236 @@
+// The main loop and the dispatch of left-button presses by screen area, in a fixed order.
+#include "app/main_loop.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/main_screen.h"
+#include "canvas/canvas.h"
+#include "canvas/cursor.h"
+#include "canvas/typing.h"
+#include "commands/commands.h"
+#include "commands/menus.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "ui/console.h"
+#include "ui/graphics.h"
+#include "ui/mouse.h"
+#include "ui/retrace.h"
+
+uint8_t KeyScan = 0;
+uint8_t KeyShift = 0;
+uint8_t QuitFlag = 0;
+
+// The close button asks the same question as "Beenden", so a click on it never loses a picture.
+void (*CloseRequestHandler)() = CmdQuit;
+
+constexpr uint8_t LeftAlone = 1, RightAlone = 2;
+constexpr uint8_t CtrlAlone = 0x04, CtrlY = 25, Esc = 27, Enter = 0x0D, Backspace = 0x08;
+constexpr uint8_t SharpS = 0xE1;
+
+void MainLoopReset() {
+  KeyScan = KeyShift = QuitFlag = 0;
+  CloseRequestHandler = CmdQuit;
+}
+
+void ShowStatus() {
+  WaitRetrace();
+  SetFillStyle(SolidFill, 1);
+  Bar(570, 1, 638, 8);
+  SetColor(2);
+  char text[16];
+  std::snprintf(text, sizeof text, "(%2d|%2d)", CursorX, CursorY);
+  OutTextXY(570, 1, text);
+  SetColor(14);
+}
+
+void ReadKeyAndShift() {
+  pc::Keystroke k = pc::BiosReadKey();
+  KeyChar = k.ch;
+  KeyScan = k.scan;
+  KeyShift = pc::BiosShiftState();
+}
+
+void HandleCtrlKey() {
+  if (KeyChar == CtrlY) DeleteRow();
+  KeyChar = 0;
+}
+
+static void WaitForRelease() {
+  while (MouseButtons() != 0) {
+  }
+}
+
+// --- Block marks ---
+
+void ClearBlockMarks() {
+  MouseHide();
+  ToggleCursorMark();
+  int first = BlockY1, last = BlockY2;
+  BlockX1 = BlockY1 = BlockX2 = BlockY2 = NoMark;
+  RedrawRows(first, last);
+  ToggleCursorMark();
+  MouseShow();
+}
+
+void ShowBlock() {
+  MouseHide();
+  ToggleCursorMark();
+  RedrawRows(BlockY1, BlockY2);
+  ToggleCursorMark();
+  MouseShow();
+}
+
+static int CellRowAt(int y) {
+  if (y < 10) y = 10;
+  return (y - 10) / 8;
+}
+
+static void BandRectangle(int cornerX, int cornerY) {
+  Rectangle(BlockX1 * 8, BlockY1 * 8 + 10, cornerX * 8 + 8, cornerY * 8 + 17);
+}
+
+// The cell under the cursor is painted from the planes before the mark goes back on it.
+static void RepaintCursorCellFromPlanes() {
+  HidePointerNearCursor();
+  uint8_t fore = ForeColor, back = BackColor;
+  KeyChar = CharPlane[CursorX][CursorY];
+  ForeColor = ForePlane[CursorX][CursorY];
+  BackColor = BackPlane[CursorX][CursorY];
+  PutCharAtCursor();
+  ForeColor = fore;
+  BackColor = back;
+  PutImage(CellLeft(CursorX), CellTop(CursorY), CursorSprite, XORPut);
+  if (PointerHidden == 1) MouseShow();
+}
+
+static void CanvasPress() {
+  if (BlockMarked()) ClearBlockMarks();
+  int x, y;
+  MousePos(x, y);
+  int row = CellRowAt(y);
+  if (row > ShownRows - 1) row = ShownRows - 1;
+  ToggleCursorMark();
+  CursorX = x / 8;
+  CursorY = row;
+  BlockX1 = CursorX;
+  BlockY1 = CursorY;
+  ToggleCursorMark();
+  int px = CursorX, py = CursorY;
+  SetColor(1);
+  do {
+    MousePos(x, y);
+    CursorX = x / 8;
+    CursorY = CellRowAt(y);
+    if (CursorX == px && CursorY == py) continue;
+    MouseHide();
+    if (CursorY > ShownRows - 1) CursorY = ShownRows - 1;
+    SetWriteMode(XORPut);
+    BandRectangle(px, py);
+    BandRectangle(CursorX, CursorY);
+    SetWriteMode(CopyPut);
+    BlockX2 = CursorX;
+    BlockY2 = CursorY;
+    px = CursorX;
+    py = CursorY;
+    MouseShow();
+    WaitRetrace();
+  } while (MouseButtons() != 0);
+  CursorX = BlockX1;
+  CursorY = BlockY1;
+  if (BlockX1 > BlockX2) std::swap(BlockX1, BlockX2);
+  if (BlockY1 > BlockY2) std::swap(BlockY1, BlockY2);
+  if (BlockX2 == NoMark) {
+    BlockX1 = BlockY1 = BlockY2 = NoMark;
+    RepaintCursorCellFromPlanes();
+  } else {
+    ShowBlock();
+  }
+}
+
+static void PalettePress(int x, int y) {
+  KeyChar = CharPalette[PaletteIndexAt(x, y)];
+  ToggleCursorMark();
+  TypeChar();
+  WaitForRelease();
+  ToggleCursorMark();
+}
+
+static bool Inside(const Area& a, int x, int y) { return a.x1 < x && x < a.x2 && a.y1 < y && y < a.y2; }
+
+static bool Pressed(const Area& a, int x, int y) {
+  return Inside(a, x, y) && MouseClickIn(a.x1, a.y1, a.x2, a.y2, LeftAlone);
+}
+
+constexpr Area CanvasArea = {0, 9, 640, 250};
+constexpr Area FileTitle = {5, 0, 55, 9}, EditTitle = {56, 0, 150, 9}, EffectsTitle = {151, 0, 220, 9};
+
+void MouseDispatch() {
+  int x, y;
+  MousePos(x, y);
+  if (Pressed(CanvasArea, x, y)) CanvasPress();
+  if (Pressed(PaletteArea, x, y)) PalettePress(x, y);
+  if (Pressed(ForeSwatchArea, x, y)) SelectForeColor(SwatchIndexAt(x));
+  if (Pressed(BackSwatchArea, x, y)) SelectBackColor(SwatchIndexAt(x));
+  if (Pressed(AdvanceArea, x, y)) ToggleAdvance(SwatchIndexAt(x));
+  if (Pressed(InsertArea, x, y)) ToggleInsert();
+  if (Pressed(FileTitle, x, y)) RunMenu(1);
+  if (Pressed(EditTitle, x, y)) RunMenu(2);
+  if (Pressed(EffectsTitle, x, y)) RunMenu(3);
+}
+
+static bool TypedCharacter(uint8_t c) {
+  return (c >= 0x20 && c <= 0x7E) || (c >= 0x80 && c <= 0xB0) || c == SharpS;
+}
+
+static void ActOnKey() {
+  if (TypedCharacter(KeyChar)) {
+    TypeChar();
+  } else if (KeyChar == Enter) {
+    NewLine();
+  } else if (KeyChar == 0) {
+    HandleExtendedKey(KeyScan);
+  } else if (KeyChar == Backspace) {
+    BackspaceKey();
+  }
+}
+
+// Step 4 of the loop: a key, the left button alone or the right button alone ends the wait.
+// A close request from the host window is taken here too, between two passes.
+static bool WaitForInput() {
+  for (;;) {
+    if (pc::CloseRequested) {
+      pc::CloseRequested = false;
+      return false;
+    }
+    if (KeyPressed()) return true;
+    uint8_t b = MouseButtons();
+    if (b == LeftAlone || b == RightAlone) return true;
+  }
+}
+
+void MainLoop() {
+  ToggleCursorMark();
+  for (;;) {
+    ShowStatus();
+    if (QuitFlag == 1) return;
+    if (!WaitForInput()) {
+      // Taken like a menu command: entered with the pointer hidden, the mark left as it is.
+      MouseHide();
+      CloseRequestHandler();
+      MouseShow();
+      continue;
+    }
+    if (MouseButtons() == RightAlone) KeyChar = Esc;
+    if (MouseButtons() == LeftAlone) {
+      MouseDispatch();
+      continue;
+    }
+    if (KeyPressed()) ReadKeyAndShift();
+    if (KeyShift == CtrlAlone) HandleCtrlKey();
+    ToggleCursorMark();
+    ActOnKey();
+    if (QuitFlag == 1) return;
+    ToggleCursorMark();
+  }
+}

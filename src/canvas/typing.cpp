@@ -1,0 +1,153 @@
+// Typing operations on the planes and the screen together.
+#include "canvas/typing.h"
+
+#include "app/main_screen.h"
+#include "canvas/canvas.h"
+#include "canvas/cursor.h"
+#include "ui/graphics.h"
+#include "ui/mouse.h"
+#include "ui/panels.h"
+#include "ui/retrace.h"
+
+uint8_t* RowImage = nullptr;
+
+static void ShowPointerIfHidden() {
+  if (PointerHidden == 1) MouseShow();
+}
+
+static void CopyCell(int toX, int toY, int fromX, int fromY) {
+  CharPlane[toX][toY] = CharPlane[fromX][fromY];
+  ForePlane[toX][toY] = ForePlane[fromX][fromY];
+  BackPlane[toX][toY] = BackPlane[fromX][fromY];
+}
+
+static void BlankCell(int x, int y) {
+  CharPlane[x][y] = Space;
+  ForePlane[x][y] = 0;
+  BackPlane[x][y] = 0;
+}
+
+void TypeChar() {
+  HidePointerNearCursor();
+  if (OverwriteFlag == 0) ShiftRowRight();
+  PutCharAtCursor();
+  AdvanceCursor();
+  ShowPointerIfHidden();
+}
+
+void ShiftRowRight() {
+  int y0 = CellTop(CursorY);
+  WaitRetrace();
+  MouseHide();
+  if (CursorX < ShownCols - 1) {
+    GetImage(CellLeft(CursorX), y0, 631, y0 + 7, RowImage);
+    PutImage(CellLeft(CursorX) + 8, y0, RowImage, CopyPut);
+  }
+  for (int i = ShownCols - 1; i > CursorX; i--) CopyCell(i, CursorY, i - 1, CursorY);
+  MouseShow();
+}
+
+// The cursor column here is 1..80; DeleteAtCursor passes the column one past the cursor.
+void ShiftRowLeft() {
+  if (CursorX == 0) return;
+  int y0 = CellTop(CursorY);
+  WaitRetrace();
+  MouseHide();
+  if (CursorX < ShownCols) {
+    GetImage(CellLeft(CursorX), y0, 639, y0 + 7, RowImage);
+    PutImage(CellLeft(CursorX) - 8, y0, RowImage, CopyPut);
+  }
+  SetFillStyle(SolidFill, 7);
+  Bar(632, y0, 639, y0 + 7);
+  for (int i = CursorX - 1; i < ShownCols; i++) CopyCell(i, CursorY, i + 1, CursorY);
+  MouseShow();
+}
+
+void DeleteAtCursor() {
+  CursorX++;
+  ShiftRowLeft();
+  CursorX--;
+}
+
+static void MoveLeftWrapping() {
+  if (CursorX == 0) {
+    if (CursorY == 0) CursorY = 1;
+    CursorY--;
+    CursorX = ShownCols;
+  }
+  CursorX--;
+}
+
+void BackspaceKey() {
+  if (OverwriteFlag == 0) ShiftRowLeft();
+  MoveLeftWrapping();
+  HidePointerNearCursor();
+  if (OverwriteFlag == 1) {
+    EraseCursorCell();
+    CharPlane[CursorX][CursorY] = Space;
+  }
+  ShowPointerIfHidden();
+}
+
+void NewLine() {
+  CursorX = 0;
+  if (++CursorY > ShownRows - 1) CursorY = ShownRows - 1;
+}
+
+void AdvanceCursor() {
+  if (AdvanceFlags[0] == 1) MoveLeftWrapping();
+  if (AdvanceFlags[1] == 1) {
+    if (++CursorX > ShownCols - 1) NewLine();
+  }
+  if (AdvanceFlags[2] == 1) {
+    if (CursorY == 0) {
+      CursorY = ShownRows;
+      if (CursorX == 0) CursorX = 1;
+      CursorX--;
+    }
+    CursorY--;
+  }
+  if (AdvanceFlags[3] == 1) {
+    if (++CursorY > ShownRows - 1) {
+      CursorY = 0;
+      if (++CursorX > ShownCols - 1) CursorX = ShownCols - 1;
+    }
+  }
+}
+
+void HandleExtendedKey(uint8_t scan) {
+  if (scan == ScanLeft) {
+    MoveLeftWrapping();
+  } else if (scan == ScanRight) {
+    if (++CursorX > ShownCols - 1) {
+      CursorX = 0;
+      CursorY++;
+    }
+    if (CursorY > ShownRows - 1) CursorY--;
+  } else if (scan == ScanUp) {
+    if (CursorY > 0) CursorY--;
+  } else if (scan == ScanDown) {
+    if (CursorY < ShownRows - 1) CursorY++;
+  } else if (scan >= ScanF1 && scan <= ScanF10) {
+    KeyChar = FKeyTable[scan - ScanF1];
+    TypeChar();
+  } else if (scan == ScanInsert) {
+    ToggleInsert();
+  } else if (scan == ScanDelete) {
+    DeleteAtCursor();
+  }
+}
+
+void DeleteRow() {
+  MouseHide();
+  for (int r = CursorY; r < ShownRows - 1; r++) {
+    GetImage(0, r * 8 + 18, 639, r * 8 + 25, RowImage);
+    PutImage(0, r * 8 + 10, RowImage, CopyPut);
+  }
+  Panel3D(0, 242, 639, 249, 7, 7, 7);
+  for (int r = CursorY; r < ShownRows - 1; r++)
+    for (int x = 0; x < CanvasCols; x++) CopyCell(x, r, x, r + 1);
+  for (int x = 0; x < CanvasCols; x++) BlankCell(x, ShownRows - 1);
+  ToggleCursorMark();
+  MouseShow();
+}

@@ -1,0 +1,96 @@
+// The File menu: New, About and Quit with their boxes. The About box is removed by painting
+// and redrawing the canvas rows under it; the goodbye box puts back its saved background.
+#include "commands/file_commands.h"
+
+#include "app/main_loop.h"
+#include "canvas/canvas.h"
+#include "canvas/cursor.h"
+#include "commands/commands.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
+#include "ui/graphics.h"
+#include "ui/mouse.h"
+#include "ui/panels.h"
+#include "ui/retrace.h"
+
+namespace {
+const char* const AboutLines[12] = {
+    "              ░▒▓█████████████████████████████████████████████▓▒░",
+    "                 ▄▀▀▄  █▄  █  ▄▀▀▀  █  █▄ ▄█   ▄▀▀▄  █",
+    "                 █▄▄█  █ ▀▄█  ▀▀▀▄  █  █ ▀ █   █▄▄█  █",
+    "                 █  █  █   █  ▄▄▄▀  █  █   █   █  █  █▄▄▄",
+    "              ░▒▓█████████████████████████████████████████████▓▒░",
+    "                       der Editor für ANSI-Bilder",
+    "",
+    "",
+    "               V E R S I O N  2.0   ·   ansimal, für Zeichner von ANSI-Kunst",
+    "",
+    "                         Release Date: 01-09-1995",
+    "            Ein Klick in dieses Fenster, und es kann losgehen.",
+};
+const char* const GoodbyeLines[5] = {
+    "╔════════════════════╗",
+    "║  auf Wiedersehen!  ║",
+    "║  ──── ansimal ──── ║",
+    "║     bis bald ...   ║",
+    "╚════════════════════╝",
+};
+constexpr int AboutX1 = 1, AboutY1 = 82, AboutX2 = 639, AboutY2 = 201;
+constexpr int GoodbyeBottom = 150;
+}  // namespace
+
+void AboutBox() {
+  ZoomOpen(AboutX1, AboutY1, AboutX2, AboutY2, 2, 3);
+  WaitRetrace();
+  Panel3D(AboutX1, AboutY1, AboutX2, AboutY2, 2, 1, 3);
+  SetColor(2);
+  for (int i = 0; i < 12; i++) OutTextXY(5, 90 + 8 * i, Dos(AboutLines[i]));
+  MouseShow();
+  while (!MouseClickIn(AboutX1, AboutY1, AboutX2, 200, 1)) {
+  }
+  MouseHide();
+  WaitRetrace();
+  Panel3D(AboutX1, AboutY1, AboutX2, AboutY2, 7, 7, 7);
+  WaitRetrace();
+  ZoomClose(AboutX1, AboutY1, AboutX2, AboutY2, 2, 3, 7, 7);
+  RedrawRows(9, 23);
+  FlushKeys();
+}
+
+void GoodbyeBox() {
+  WaitRetraces(21);
+  OpenDialogArea(GoodbyeBottom);
+  FlushKeys();
+  ZoomOpen(DialogX1, DialogY1, DialogX2, GoodbyeBottom, 2, 3);
+  Panel3D(DialogX1, DialogY1, DialogX2, GoodbyeBottom, 2, 1, 3);
+  SetColor(9);
+  for (int i = 0; i < 5; i++) OutTextXY(215, 102 + 8 * i, Dos(GoodbyeLines[i]));
+  WaitRetraces(101);
+  CloseDialog(GoodbyeBottom);
+  WaitRetraces(21);
+}
+
+void CmdNew() {
+  ClearCanvas();
+  Panel3D(0, 10, 639, 250, 7, 7, 7);
+  ToggleCursorMark();
+}
+
+void CmdAbout() {
+  uint8_t fore = ForeColor, back = BackColor;
+  uint16_t x = CursorX, y = CursorY;
+  AboutBox();
+  ForeColor = fore;
+  BackColor = back;
+  CursorX = x;
+  CursorY = y;
+  if (8 < CursorY && CursorY < 24) ToggleCursorMark();
+}
+
+void CmdQuit() {
+  if (ConfirmBox(Dos(">> Wirklich Beenden ? <<")) == 0) return;
+  GoodbyeBox();
+  QuitFlag = 1;
+  ClearDevice();
+  ZoomClose(0, 0, 640, 350, 2, 3, 0, 0);
+}

@@ -1,0 +1,6 @@
+// The boxes of the File menu that start-up and the window's close button use as well.
+#pragma once
+
+// Shows the About box until the user clicks inside it; leaves the pointer hidden.
+void AboutBox();
+void GoodbyeBox();
