@@ -1,7 +1,267 @@
-// Placeholder until the FIGlet converter lands.
+// FIGlet fonts to font modules. The .flf file is read whole into lines; the header, the required
+// characters 32..126, the seven German ones and the code-tagged ones are taken glyph by glyph at
+// full width, codes and glyph characters are mapped to code page 437, and the module is written.
 #include "textgen/figlet.h"
 
-bool ConvertFigletFile(const std::string&, const std::string&, std::string& error) {
-  error = "FIGlet fonts are not supported yet";
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "textgen/font_module.h"
+
+namespace {
+
+constexpr char Signature[] = "flf2a";
+constexpr size_t SignatureLength = 5;
+constexpr char32_t FirstRequired = 32, LastRequired = 126;
+// The German characters follow the required ones, in this order, without code tags.
+constexpr char32_t GermanCodes[] = {196, 214, 220, 228, 246, 252, 223};
+constexpr char32_t Delete = 0x7F, FirstLatin1 = 0xA0, LastUnicode = 0x10FFFF;
+constexpr uint8_t Unknown = '?';
+constexpr int GlyphCodes = 256;
+constexpr size_t CommentLead = 2;  // "; " before each of the font's own comment lines
+constexpr char Crlf[] = "\r\n";
+
+// A glyph of the module being built.
+struct Glyph {
+  bool Present = false;
+  std::vector<std::string> Rows;  // code page 437, as wide as the FIGlet rows
+};
+
+// The conversion in progress; filled anew by every ConvertFigletFile.
+struct Conversion {
+  std::string Name;                // the .flf path, for messages
+  std::vector<std::string> Lines;  // the file's lines without their ends
+  size_t Next = 0;                 // index of the next line to take
+  bool Utf8 = false;               // glyph text is UTF-8; otherwise Latin-1
+  char32_t HardBlank = '$';        // stands for a blank the font keeps
+  int Height = 0;                  // rows of every glyph, 1..255
+  std::vector<std::string> Comments;  // the font's comment lines, code page 437
+  Glyph Glyphs[GlyphCodes];        // by code page 437 byte; a later definition replaces an earlier
+  std::string Error;
+};
+Conversion Fig;
+
+bool Fail(const std::string& problem) {
+  Fig.Error = Fig.Name + ": " + problem;
   return false;
+}
+
+bool ReadLines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    Fig.Lines.push_back(line);
+    start = end + 1;
+  }
+  return !in.bad();
+}
+
+// --- Text of the font: UTF-8 when every line is, else Latin-1 ---
+
+int Utf8Length(uint8_t lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 0;
+}
+
+// Appends the characters of a UTF-8 line; false at the first malformed sequence.
+bool DecodeUtf8(const std::string& line, std::u32string& out) {
+  for (size_t k = 0; k < line.size();) {
+    uint8_t lead = static_cast<uint8_t>(line[k]);
+    int length = Utf8Length(lead);
+    if (length == 0 || k + length > line.size()) return false;
+    char32_t u = length == 1 ? lead : lead & (0x7F >> length);
+    for (int n = 1; n < length; n++) {
+      uint8_t more = static_cast<uint8_t>(line[k + n]);
+      if ((more & 0xC0) != 0x80) return false;
+      u = (u << 6) | (more & 0x3F);
+    }
+    out += u;
+    k += length;
+  }
+  return true;
+}
+
+bool AllUtf8() {
+  std::u32string scratch;
+  for (const std::string& line : Fig.Lines)
+    if (!DecodeUtf8(line, scratch)) return false;
+  return true;
+}
+
+std::u32string Decode(const std::string& line) {
+  std::u32string out;
+  if (Fig.Utf8) {
+    DecodeUtf8(line, out);
+    return out;
+  }
+  for (char ch : line) out += static_cast<uint8_t>(ch);
+  return out;
+}
+
+// Line ends and the text file's end mark cannot stand inside a line of a font module.
+bool SafeInLine(uint8_t code) { return code != '\n' && code != '\r' && code != 0x1A; }
+
+bool IsControl(char32_t u) { return u < FirstRequired || (u >= Delete && u < FirstLatin1); }
+
+uint8_t CellByte(char32_t u) {
+  uint8_t code = Unknown;
+  if (u == Fig.HardBlank) return ' ';
+  if (IsControl(u) || !pc::UnicodeToCp437(u, code) || !SafeInLine(code)) return Unknown;
+  return code;
+}
+
+std::string ToCp437(const std::u32string& text) {
+  std::string out;
+  for (char32_t u : text) out += static_cast<char>(CellByte(u));
+  return out;
+}
+
+// --- Header and glyphs ---
+
+bool ParseHeader() {
+  if (Fig.Lines.empty() || Fig.Lines[0].compare(0, SignatureLength, Signature) != 0)
+    return Fail("not a FIGlet font (no flf2a signature)");
+  std::u32string header = Decode(Fig.Lines[0]);
+  if (header.size() <= SignatureLength) return Fail("header has no hard blank");
+  Fig.HardBlank = header[SignatureLength];
+  // The numbers follow the hard blank, which is one character but may be several bytes.
+  size_t blankBytes = Fig.Utf8 ? Utf8Length(static_cast<uint8_t>(Fig.Lines[0][SignatureLength])) : 1;
+  std::string numbers = Fig.Lines[0].substr(SignatureLength + blankBytes);
+  long values[5];
+  const char* p = numbers.c_str();
+  for (long& value : values) {
+    char* end = nullptr;
+    value = std::strtol(p, &end, 10);
+    if (end == p) return Fail("header lacks height, baseline, length, layout or comment count");
+    p = end;
+  }
+  long height = values[0], comments = values[4];
+  if (height < 1 || height > 255) return Fail("height " + std::to_string(height) + " is not 1..255");
+  if (comments < 0 || static_cast<size_t>(comments) >= Fig.Lines.size())
+    return Fail("comment count " + std::to_string(comments) + " runs past the end of the file");
+  Fig.Height = static_cast<int>(height);
+  for (long n = 1; n <= comments; n++) Fig.Comments.push_back(ToCp437(Decode(Fig.Lines[n])));
+  Fig.Next = static_cast<size_t>(comments) + 1;
+  return true;
+}
+
+// Trailing blanks, then the end mark (the row's last character) with all its copies.
+void StripEndMarks(std::u32string& row) {
+  while (!row.empty() && (row.back() == ' ' || row.back() == '\t')) row.pop_back();
+  if (row.empty()) return;
+  char32_t mark = row.back();
+  while (!row.empty() && row.back() == mark) row.pop_back();
+}
+
+std::string ModuleRow(const std::u32string& row) {
+  std::string out = ToCp437(row);
+  if (out.size() > FontLineMax) out.resize(FontLineMax);
+  // A row reading ">" and one character would be found as that character's marker.
+  if (out.size() == 2 && out[0] == '>') out += ' ';
+  return out;
+}
+
+// Where a code ends up in the module; false for codes the module cannot or need not hold.
+bool ModuleCode(long code, uint8_t& byte) {
+  if (code < 0 || code > static_cast<long>(LastUnicode) || IsControl(static_cast<char32_t>(code))) return false;
+  return pc::UnicodeToCp437(static_cast<char32_t>(code), byte) && SafeInLine(byte);
+}
+
+// Takes the next glyph's rows; false when the file ends inside it.
+bool TakeGlyph(long code) {
+  if (Fig.Lines.size() - Fig.Next < static_cast<size_t>(Fig.Height))
+    return Fail("the file ends inside the character with code " + std::to_string(code));
+  std::vector<std::string> rows;
+  bool empty = true;
+  for (int j = 0; j < Fig.Height; j++) {
+    std::u32string row = Decode(Fig.Lines[Fig.Next++]);
+    StripEndMarks(row);
+    rows.push_back(ModuleRow(row));
+    if (!rows.back().empty()) empty = false;
+  }
+  uint8_t byte = 0;
+  // FIGlet fonts leave out a character by giving it no width.
+  if (empty || !ModuleCode(code, byte)) return true;
+  Fig.Glyphs[byte].Present = true;
+  Fig.Glyphs[byte].Rows = rows;
+  return true;
+}
+
+// A code tag: decimal, 0x hexadecimal or 0 octal, then anything; reading stops at a line without.
+bool ReadCodeTag(long& code) {
+  if (Fig.Next >= Fig.Lines.size()) return false;
+  const char* line = Fig.Lines[Fig.Next].c_str();
+  char* end = nullptr;
+  code = std::strtol(line, &end, 0);
+  if (end == line) return false;
+  Fig.Next++;
+  return true;
+}
+
+bool ReadGlyphs() {
+  for (char32_t code = FirstRequired; code <= LastRequired; code++)
+    if (!TakeGlyph(code)) return false;
+  for (char32_t code : GermanCodes) {
+    if (Fig.Next >= Fig.Lines.size()) return true;
+    if (!TakeGlyph(code)) return false;
+  }
+  long code = 0;
+  while (ReadCodeTag(code))
+    if (!TakeGlyph(code)) return false;
+  return true;
+}
+
+// --- The font module ---
+
+size_t Width(const Glyph& g) {
+  size_t width = 0;
+  for (const std::string& row : g.Rows) width = std::max(width, row.size());
+  return width;
+}
+
+bool WriteModule(const std::string& chrPath) {
+  std::string fileName = Fig.Name.substr(Fig.Name.find_last_of('/') + 1);
+  std::string text = "Font module made from the FIGlet font " + fileName + Crlf;
+  for (const std::string& comment : Fig.Comments)
+    text += "; " + comment.substr(0, FontLineMax - CommentLead) + Crlf;
+  for (int code = 0; code < GlyphCodes; code++) {
+    const Glyph& g = Fig.Glyphs[code];
+    if (!g.Present) continue;
+    text += std::string(1, '>') + static_cast<char>(code) + Crlf;
+    text += std::to_string(Width(g)) + Crlf + std::to_string(g.Rows.size()) + Crlf;
+    for (const std::string& row : g.Rows) text += row + Crlf;
+  }
+  std::ofstream out(chrPath, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) return Fail("cannot write " + chrPath);
+  return true;
+}
+
+}  // namespace
+
+bool ConvertFigletFile(const std::string& flfPath, const std::string& chrPath, std::string& error) {
+  Fig = Conversion();
+  Fig.Name = flfPath;
+  bool done = ReadLines(flfPath) ? true : Fail("cannot be read");
+  if (done) {
+    Fig.Utf8 = AllUtf8();
+    done = ParseHeader() && ReadGlyphs() && WriteModule(chrPath);
+  }
+  error = done ? std::string() : Fig.Error;
+  Fig = Conversion();  // the lines of a large font are not kept
+  return done;
 }
