@@ -164,19 +164,12 @@ static void ShowFirstRows(const List& list) {
 
 // --- Building the contents ---
 
-static bool AtRoot() { return !CurDir.empty() && CurDir.back() == '\\'; }
-
-// A DOS root has no "." or ".." entries, whatever the folder behind the drive holds.
-static bool KeepDir(const pc::DosSearch& s) {
-  if (s.Attr != DirAttrs) return false;
-  return !(AtRoot() && (s.Name == "." || s.Name == ".."));
-}
-
+// A root reports no "." or "..", as DOS does, whatever the host folder behind the drive holds.
 static void GatherDirs() {
   pc::DosSearch s;
   for (int e = pc::DosFindFirst(JoinDir(CurDir, "*.*"), DirAttrs, s);
        e == pc::DosOk && Dirs.Count < MaxDirNames; e = pc::DosFindNext(s))
-    if (KeepDir(s)) Dirs.Names[Dirs.Count++] = s.Name;
+    if (s.Attr == DirAttrs) Dirs.Names[Dirs.Count++] = s.Name;
   pc::DosFindClose(s);
 }
 
