@@ -56,6 +56,7 @@ constexpr int ListRows = 7;
 constexpr int ShownChars = 12;     // of a name, in a list row and in the name field
 constexpr int MaxNameLength = 64;  // typed into the name field
 constexpr size_t MaxPathShown = 30;
+constexpr size_t PathLineChars = 31;  // what the bar holds; a long host folder name is cut
 constexpr int NoSelection = -1;
 constexpr uint8_t DirAttrs = 0x10, FileAttrs = 0x25;  // search attributes
 constexpr char DriveOpen = 0x10, DriveClose = 0x11;   // triangles around a drive entry
@@ -113,7 +114,8 @@ static void WriteAt(int col, int row, const std::string& text) {
 // The field shows the end of a name longer than itself, so the caret stays inside.
 static void WriteNameField(const std::string& name) {
   TextColor(ListTextColour);
-  WriteAt(NameCol, NameRow, name.size() > ShownChars ? name.substr(name.size() - ShownChars) : name);
+  WriteAt(NameCol, NameRow,
+          name.size() > ShownChars ? name.substr(name.size() - ShownChars) : name);
 }
 
 static void Label(int x, int y, int colour, const std::string& text) {
@@ -146,12 +148,13 @@ static void DrawLayout() {
   ListFrame(FileBox, FileBar, FileArrowCol);
   ListFrame(DirBox, DirBar, DirArrowCol);
   Panel3D(PathBar.X1, PathBar.Y1, PathBar.X2, PathBar.Y2, 7, 7, 7);
-  Label(PathX, PathY, TitleColour, ShortPath(CurDir));
+  Label(PathX, PathY, TitleColour, ShortPath(CurDir).substr(0, PathLineChars));
 }
 
 static void WriteRow(const List& list, int row) {
   int index = list.Top + row;
-  if (index < list.Count) WriteAt(list.Col, FirstListRow + row, list.Names[index].substr(0, ShownChars));
+  if (index < list.Count)
+    WriteAt(list.Col, FirstListRow + row, list.Names[index].substr(0, ShownChars));
 }
 
 static void ShowFirstRows(const List& list) {
@@ -161,19 +164,12 @@ static void ShowFirstRows(const List& list) {
 
 // --- Building the contents ---
 
-static bool AtRoot() { return !CurDir.empty() && CurDir.back() == '\\'; }
-
-// A DOS root has no "." or ".." entries, whatever the folder behind the drive holds.
-static bool KeepDir(const pc::DosSearch& s) {
-  if (s.Attr != DirAttrs) return false;
-  return !(AtRoot() && (s.Name == "." || s.Name == ".."));
-}
-
+// A root reports no "." or "..", as DOS does, whatever the host folder behind the drive holds.
 static void GatherDirs() {
   pc::DosSearch s;
   for (int e = pc::DosFindFirst(JoinDir(CurDir, "*.*"), DirAttrs, s);
        e == pc::DosOk && Dirs.Count < MaxDirNames; e = pc::DosFindNext(s))
-    if (KeepDir(s)) Dirs.Names[Dirs.Count++] = s.Name;
+    if (s.Attr == DirAttrs) Dirs.Names[Dirs.Count++] = s.Name;
   pc::DosFindClose(s);
 }
 
