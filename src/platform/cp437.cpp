@@ -1,17 +1,142 @@
-// Placeholder: ASCII only until the full table lands.
+// Code page 437 as one table of Unicode characters, read both ways, and the UTF-8 coding that
+// host text comes in. tools/psf_to_cpp.py reads the same table to pick the font's glyphs, so it
+// is kept as plain hexadecimal numbers, sixteen to a line.
 #include "platform/cp437.h"
 
 namespace pc {
-const char32_t Cp437Unicode[256] = {};
+
+const char32_t Cp437Unicode[256] = {
+    // 00h..1Fh: NUL, then the pictures the PC shows for the control codes
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+    // 20h..7Fh: ASCII, with the house in place of DEL
+    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027,
+    0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,
+    0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F,
+    0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057,
+    0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,
+    0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F,
+    0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302,
+    // 80h..AFh: accented letters, currency, punctuation
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    // B0h..DFh: shades, box drawing, blocks
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    // E0h..FFh: Greek letters, mathematics, and the no-break space last
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+namespace {
+constexpr char32_t Del = 0x7F;
+constexpr char32_t MaxCodePoint = 0x10FFFF;
+constexpr char32_t SurrogateFirst = 0xD800;
+constexpr char32_t SurrogateLast = 0xDFFF;
+constexpr char Unmapped = '?';
+}  // namespace
 
 bool UnicodeToCp437(char32_t u, uint8_t& code) {
-  if (u < 0x80) {
+  if (u <= Del) {  // ASCII, and the control characters stand for themselves, not their pictures
     code = static_cast<uint8_t>(u);
     return true;
+  }
+  for (int c = 1; c < 256; c++) {  // 00h is U+0000, a control character
+    if (Cp437Unicode[c] == u) {
+      code = static_cast<uint8_t>(c);
+      return true;
+    }
   }
   return false;
 }
 
-std::string Utf8ToCp437(const std::string& utf8) { return utf8; }
-std::string Cp437ToUtf8(const std::string& cp437) { return cp437; }
+// --- UTF-8 ---
+
+// Decodes the character at s[i] and moves i past it. A sequence that is cut off, overlong, a
+// surrogate or beyond U+10FFFF is false and moves i on by its first byte only, so the bytes
+// after a bad one still decode.
+static bool NextCodePoint(const std::string& s, size_t& i, char32_t& u) {
+  static constexpr uint8_t LeadBits[] = {0x7F, 0x1F, 0x0F, 0x07};  // by continuation bytes
+  static constexpr char32_t Least[] = {0, 0x80, 0x800, 0x10000};   // below it, overlong
+  uint8_t lead = static_cast<uint8_t>(s[i]);
+  int more = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2
+           : (lead & 0xF8) == 0xF0 ? 3 : -1;
+  if (more < 0 || i + more >= s.size()) {
+    i++;
+    return false;
+  }
+  u = lead & LeadBits[more];
+  for (int k = 1; k <= more; k++) {
+    uint8_t b = static_cast<uint8_t>(s[i + k]);
+    if ((b & 0xC0) != 0x80) {
+      i++;
+      return false;
+    }
+    u = (u << 6) | (b & 0x3F);
+  }
+  if (u < Least[more] || u > MaxCodePoint || (u >= SurrogateFirst && u <= SurrogateLast)) {
+    i++;
+    return false;
+  }
+  i += more + 1;
+  return true;
+}
+
+static void AppendUtf8(std::string& out, char32_t u) {
+  if (u < 0x80) {
+    out += static_cast<char>(u);
+  } else if (u < 0x800) {
+    out += static_cast<char>(0xC0 | (u >> 6));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else if (u < 0x10000) {
+    out += static_cast<char>(0xE0 | (u >> 12));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (u >> 18));
+    out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  }
+}
+
+std::string Utf8ToCp437(const std::string& utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    char32_t u;
+    uint8_t code;
+    if (NextCodePoint(utf8, i, u) && UnicodeToCp437(u, code))
+      out += static_cast<char>(code);
+    else
+      out += Unmapped;
+  }
+  return out;
+}
+
+std::string Cp437ToUtf8(const std::string& cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (char c : cp437) AppendUtf8(out, Cp437Unicode[static_cast<uint8_t>(c)]);
+  return out;
+}
+
 }  // namespace pc
