@@ -1,5 +1,5 @@
 // FIGlet fonts converted to font modules, checked by stamping their glyphs: Debian's standard
-// font against the figlet program itself, and malformed fonts.
+// font against the figlet program itself, the code page mapping on a fixture, malformed fonts.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -80,6 +80,42 @@ TEST(FigletConverter, StandardFontStampsHiAsFigletPrintsItAtFullWidth) {
     EXPECT_EQ(TrimRight(withoutGap), expected[j]) << "row " << j;
   }
   EXPECT_EQ(TrimRight(PlaneRow(expected.size(), 0, ShownCols)), "");
+}
+
+TEST(FigletConverter, CodesAndGlyphCharactersAreMappedToCodePage437) {
+  const std::string chr = testing::TempDir() + "german.chr";
+  std::string error;
+  ASSERT_TRUE(ConvertFigletFile(ANSIMAL_TEST_DIR "/textgen/fixtures/german.flf", chr, error)) << error;
+  struct Case {
+    uint8_t Code;      // code page 437 byte looked up
+    std::string Top;   // the glyph's rows as stamped; empty when the module lacks the glyph
+    std::string Bottom;
+  };
+  const Case cases[] = {
+      {'A', "[A]", " A "},             // end marks gone, hard blanks are spaces
+      {'@', "[@]", " @ "},             // the end mark's own character stays inside the row
+      {0x8E, "[\x8E]", " \x8E "},      // 196 A with diaeresis
+      {0x99, "[\x99]", " \x99 "},      // 214
+      {0x9A, "[\x9A]", " \x9A "},      // 220
+      {0x84, "<\x84>", " \x84 "},      // 228, replaced by a later tagged definition past a negative code
+      {0x94, "[\x94]", " \x94 "},      // 246
+      {0x81, "[\x81]", " \x81 "},      // 252
+      {0xE1, "[\xE1]", " \xE1 "},      // 223 sharp s
+      {0xB0, "[\xB0]", " \xB0 "},      // 0x2591, hexadecimal tag
+      {0x9C, "[\x9C]", " \x9C "},      // 0243, octal tag: pound sign
+      {0xE6, "[\xE6]", " \xE6 "},      // 181, decimal tag: micro sign
+      {0xB1, "[?]", " ? "},            // a glyph character the code page lacks
+      {0x01, "[\x01]", " \x01 "},      // 0x263A, a smiling face
+      {0xB2, "", ""},                  // zero width: the font leaves it out
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "code " << int(c.Code));
+    StartWithFont(chr);
+    ASSERT_EQ(Stamp(c.Code), 0);
+    EXPECT_EQ(TextGenX, c.Top.empty() ? 0 : c.Top.size() + 1);
+    EXPECT_EQ(TrimRight(PlaneRow(0, 0, 4)), TrimRight(c.Top));
+    EXPECT_EQ(PlaneRow(1, 0, c.Bottom.size()), c.Bottom);
+  }
 }
 
 TEST(FigletConverter, MalformedFontsGetAOneLineMessageAndNoModule) {
