@@ -36,6 +36,7 @@ uint64_t LastPoll = 0;                     // host time of the last look at the 
 uint64_t LastLook = 0;                     // retraces started at the last look at the frame
 uint64_t LastPresent = 0;                  // retraces started at the last present
 uint64_t Presents = 0;                     // frames presented so far
+uint64_t PresentStartMicros = 0;           // host time the last present began
 uint64_t PresentDoneMicros = 0;            // host time just after the last present
 std::string StartDir;                      // where the program was started: screenshots go here
 }  // namespace
@@ -53,6 +54,7 @@ static void LookAtFrame(uint64_t now) {
   LastLook = retraces;
   if (retraces == LastPresent) return;  // at most one present a retrace
   if (!sdl::ShowFrameIfChanged()) return;
+  PresentStartMicros = now;
   LastPresent = retraces;
   Presents++;
   PresentDoneMicros = HostNow();
@@ -189,7 +191,9 @@ static void HostAdvanceTo(uint64_t target) {
   while (now < target) {
     WaitEvents(std::min(target, RetraceStart(RetracesAt(now))) - now);
     now = HostNow();
-    if (RetracesAt(now) != LastLook) LookAtFrame(now);
+    // At the target the program runs on and its next wait or poll looks at the frame, so an
+    // idle program costs one look a retrace, not two.
+    if (now < target && RetracesAt(now) != LastLook) LookAtFrame(now);
   }
   LastPoll = now;
 }
@@ -220,7 +224,7 @@ bool StartWindowHost(std::string& error) {
   char dir[PATH_MAX];
   StartDir = getcwd(dir, sizeof dir) ? dir : ".";
   Epoch = std::chrono::steady_clock::now();
-  LastPoll = LastLook = LastPresent = Presents = PresentDoneMicros = 0;
+  LastPoll = LastLook = LastPresent = Presents = PresentStartMicros = PresentDoneMicros = 0;
   Running = true;
   InstallHost({HostNow, HostAdvanceTo, HostPump, HostTone});
   ResetMachine();
@@ -240,6 +244,7 @@ void StopWindowHost() {
 
 namespace sdl {
 uint64_t FramesPresented() { return Presents; }
+uint64_t LastPresentStartMicros() { return PresentStartMicros; }
 uint64_t LastPresentMicros() { return PresentDoneMicros; }
 }  // namespace sdl
 

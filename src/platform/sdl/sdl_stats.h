@@ -5,7 +5,8 @@
 namespace pc::sdl {
 
 uint64_t FramesPresented();
-// Host time (microseconds, as Host::Now) just after the last present returned.
+// Host time (microseconds, as Host::Now) when the last present began and when it returned.
+uint64_t LastPresentStartMicros();
 uint64_t LastPresentMicros();
 
 }  // namespace pc::sdl
