@@ -37,10 +37,13 @@ struct MainScreen : ::testing::Test {
 
 TEST_F(MainScreen, MatchesTheGoldenPicture) {
   std::string golden = std::string(ANSIMAL_TEST_DIR) + "/app/main_screen.png";
-  std::string actual = std::string(ANSIMAL_TEST_DIR) + "/app/main_screen-actual.png";
+  std::string actual = std::string(ANSIMAL_BINARY_DIR) + "/main_screen-actual.png";
   std::vector<uint32_t> expected;
   int w = 0, h = 0;
-  ASSERT_TRUE(pc::ReadPngRgb(golden, expected, w, h)) << "missing golden picture " << golden;
+  if (!pc::ReadPngRgb(golden, expected, w, h)) {
+    pc::WriteScreenPng(actual);
+    FAIL() << "missing golden picture " << golden << "; this run's is " << actual;
+  }
   ASSERT_EQ(w, 640);
   ASSERT_EQ(h, 350);
   int mismatches = 0;
