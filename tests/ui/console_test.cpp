@@ -24,7 +24,7 @@ TEST_F(Console, WritingReplacesTheWholeCell) {
   TextColor(14);
   GotoXY(25, 5);
   ConsoleWrite("H ");
-  const uint8_t* glyph = pc::Font8x14['H'];
+  const uint8_t* glyph = pc::Font8x14[uint8_t('H')];
   for (int row = 0; row < 14; row++)
     for (int col = 0; col < 8; col++) {
       EXPECT_EQ(pc::Vram[56 + row][192 + col], (glyph[row] & (0x80 >> col)) ? 14 : 0);

@@ -76,7 +76,7 @@ TEST_F(Graphics, OutTextLeavesUnsetPixelsAlone) {
   auto before = Screen();
   SetColor(14);
   OutTextXY(100, 100, "A");
-  const uint8_t* glyph = pc::Font8x8['A'];
+  const uint8_t* glyph = pc::Font8x8[uint8_t('A')];
   for (int row = 0; row < 8; row++)
     for (int col = 0; col < 8; col++) {
       bool set = glyph[row] & (0x80 >> col);
