@@ -211,10 +211,26 @@ static void HostTone(int hz) {
   if (Running) sdl::Tone(hz);
 }
 
+// SDL falls back to drivers that show nothing when no display can be reached; a window there
+// would leave the user staring at nothing, so they count only when asked for by name.
+static bool RealDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  std::string name = driver;
+  if (name != "offscreen" && name != "dummy" && name != "evdev") return true;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked && name == asked;
+}
+
 bool StartWindowHost(std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");  // an editor, not a game
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display: ") + SDL_GetError();
+    return false;
+  }
+  if (!RealDisplay()) {
+    SDL_Quit();
+    error = "no display: neither X11 nor Wayland could be opened";
     return false;
   }
   if (!sdl::OpenVideo(error)) {
