@@ -12,14 +12,7 @@ namespace {
 constexpr uint8_t EnterKey = 13;
 enum EditItem { MarkItem = 0, UnmarkItem, CutItem, CopyItem, PasteItem, DeleteItem = 6 };
 
-void Edit(EditItem item) {
-  hl::Click(100, 5);
-  hl::Wait(2);
-  hl::Move(100, 15 + 10 * item);
-  hl::Wait(2);
-  hl::Click(100, 15 + 10 * item);
-  hl::Wait(12);
-}
+void Edit(EditItem item) { ChooseMenuItem(EditTitle, item); }
 
 void Answer(bool ok) {
   hl::Wait(10);

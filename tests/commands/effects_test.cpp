@@ -191,19 +191,9 @@ TEST(EffectsMenu, FrameEliteAndCentreFromTheMenu) {
     for (int x = 0; x < 5; x++) CharPlane[2 + x][3] = static_cast<uint8_t>("zebra"[x]);
   });
   hl::Drag(CellPx(1), CellPy(2), CellPx(9), CellPy(4));
-  auto effects = [](int item) {
-    hl::Click(180, 5);
-    hl::Wait(2);
-    hl::Move(180, 15 + 10 * item);
-    hl::Wait(2);
-    hl::Click(180, 15 + 10 * item);
-  };
-  effects(4);  // Elite Txt Phase3
-  hl::Wait(5);
-  effects(6);  // Text zentrieren
-  hl::Wait(5);
-  effects(0);  // Einrahmen...
-  hl::Wait(15);
+  ChooseMenuItem(EffectsTitle, 4, 5);  // Elite Txt Phase3
+  ChooseMenuItem(EffectsTitle, 6, 5);  // Text zentrieren
+  ChooseMenuItem(EffectsTitle, 0, 15);  // Einrahmen...
   hl::Key(13, 0x1C);
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_EQ(CharPlane[1][2], 0xC9);

@@ -27,30 +27,12 @@ enum FileItem { NewItem = 0, OpenItem, SaveItem, AboutItem = 4, QuitItem = 6 };
 
 // Each test works in a folder of its own, which is the editor's current folder.
 struct FileCommands : ::testing::Test {
-  std::string dir, oldCwd;
-  void SetUp() override {
-    char cwd[4096];
-    oldCwd = getcwd(cwd, sizeof cwd);
-    char tmpl[] = "/tmp/ansimal-files-XXXXXX";
-    dir = mkdtemp(tmpl);
-    ASSERT_EQ(chdir(dir.c_str()), 0);
-    Begin();
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(oldCwd.c_str()), 0);
-    std::system(("rm -rf '" + dir + "'").c_str());
-  }
-  std::string Host(const std::string& name) const { return dir + "/" + name; }
+  ScratchFolder folder{"files"};
+  void SetUp() override { Begin(); }
+  std::string Host(const std::string& name) const { return folder.Host(name); }
 };
 
-void File(FileItem item) {
-  hl::Click(20, 5);
-  hl::Wait(2);
-  hl::Move(30, 15 + 10 * item);
-  hl::Wait(2);
-  hl::Click(30, 15 + 10 * item);
-  hl::Wait(20);
-}
+void File(FileItem item) { ChooseMenuItem(FileTitle, item, 20); }
 
 // Types a name into the file dialog's name field (which starts with the mask) and confirms it.
 void EnterName(const std::string& name) {

@@ -1,7 +1,11 @@
 // Scripted sessions of the whole program on the headless host.
 #include "session.h"
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <stdexcept>
 
 #include "app/main_loop.h"
 #include "app/program.h"
@@ -31,6 +35,29 @@ void PressCtrl(uint8_t ch, uint8_t scan) { pc::headless::Key(ch, scan, pc::Shift
 void ClickCell(int x, int y) {
   pc::headless::Click(CellPx(x), CellPy(y));
   pc::headless::Wait(1);
+}
+
+void ChooseMenuItem(int titleX, int item, int settle) {
+  pc::headless::Click(titleX, 5);
+  pc::headless::Wait(2);
+  pc::headless::Move(titleX, 15 + 10 * item);
+  pc::headless::Wait(2);
+  pc::headless::Click(titleX, 15 + 10 * item);
+  pc::headless::Wait(settle);
+}
+
+ScratchFolder::ScratchFolder(const char* tag) {
+  char cwd[4096];
+  Old = getcwd(cwd, sizeof cwd) ? cwd : "/";
+  std::string pattern = std::string("/tmp/ansimal-") + tag + "-XXXXXX";
+  if (!mkdtemp(pattern.data()) || chdir(pattern.c_str()) != 0) throw std::runtime_error("no scratch folder");
+  Dir = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+  if (chdir(Old.c_str()) != 0) return;
+  std::error_code ec;
+  std::filesystem::remove_all(Dir, ec);
 }
 
 Screen Capture() {

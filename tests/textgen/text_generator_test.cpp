@@ -24,20 +24,12 @@ const char* const FourWide =
 const char* const OneWide = ">A\r\n1\r\n1\r\nX\r\n";
 
 struct TextGenerator : ::testing::Test {
-  std::string dir, oldCwd;
+  ScratchFolder folder{"textgen"};
+  std::string dir = folder.Dir;
   void SetUp() override {
-    char cwd[4096];
-    oldCwd = getcwd(cwd, sizeof cwd);
-    char tmpl[] = "/tmp/ansimal-textgen-XXXXXX";
-    dir = mkdtemp(tmpl);
     std::ofstream(dir + "/vier.chr", std::ios::binary) << FourWide;
     std::ofstream(dir + "/eins.chr", std::ios::binary) << OneWide;
-    ASSERT_EQ(chdir(dir.c_str()), 0);
     Begin();
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(oldCwd.c_str()), 0);
-    std::system(("rm -rf '" + dir + "'").c_str());
   }
 };
 
@@ -50,12 +42,7 @@ void ChooseFontInTheDialog(const std::string& name) {
 }
 
 void OpenGenerator(const std::string& font) {
-  hl::Click(180, 5);
-  hl::Wait(2);
-  hl::Move(180, 115);
-  hl::Wait(2);
-  hl::Click(180, 115);
-  hl::Wait(20);
+  ChooseMenuItem(EffectsTitle, 10, 20);  // Textgenerator
   ChooseFontInTheDialog(font);
 }
 
