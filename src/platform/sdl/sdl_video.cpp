@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/mouse_driver.h"
+#include "platform/sdl/sdl_stats.h"
 #include "platform/view_rect.h"
 #include "platform/vga.h"
 
@@ -142,6 +143,12 @@ bool ShowFrameIfChanged() {
 }
 
 void RepaintNeeded() { Repaint = true; }
+
+const char* RendererName() {
+  SDL_RendererInfo info;
+  if (!Renderer || SDL_GetRendererInfo(Renderer, &info) != 0) return "";
+  return info.name;
+}
 
 static void OpeningSize(int& w, int& h) {
   SDL_Rect usable;
