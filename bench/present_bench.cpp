@@ -27,7 +27,7 @@ void Report(benchmark::State& state, double seconds, int64_t presents) {
   double ms = 1000 * seconds / static_cast<double>(presents);
   state.counters["ms_per_present"] = ms;
   state.counters["retrace_percent"] = 100 * ms / RetraceMs;
-  state.SetLabel(pc::sdl::RendererName());
+  state.SetLabel(pc::sdl::RendererDescription());
 }
 
 // A changed frame every time: compare, copy, colour lookup, upload, scale, present.

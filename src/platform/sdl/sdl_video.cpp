@@ -144,10 +144,12 @@ bool ShowFrameIfChanged() {
 
 void RepaintNeeded() { Repaint = true; }
 
-const char* RendererName() {
+std::string RendererDescription() {
   SDL_RendererInfo info;
-  if (!Renderer || SDL_GetRendererInfo(Renderer, &info) != 0) return "";
-  return info.name;
+  int w, h;
+  if (!Renderer || SDL_GetRendererInfo(Renderer, &info) != 0 || SDL_GetRendererOutputSize(Renderer, &w, &h) != 0)
+    return "";
+  return std::string(info.name) + " " + std::to_string(w) + "x" + std::to_string(h);
 }
 
 static void OpeningSize(int& w, int& h) {
