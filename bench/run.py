@@ -97,7 +97,12 @@ class XTest:
         self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                                    ctypes.c_ulong]
-        self.display = self.x11.XOpenDisplay(display.encode())
+        self.display = None
+        for _ in range(10):  # a busy server may turn a connection away for a moment
+            self.display = self.x11.XOpenDisplay(display.encode())
+            if self.display:
+                break
+            time.sleep(0.2)
         if not self.display:
             raise RuntimeError("cannot open display " + display)
 
@@ -227,7 +232,7 @@ def measure_idle(editor):
 
 def measure_keys(editor, xtest):
     rng = random.Random(7)
-    first, settled, presents_per_key = [], [], []
+    first, begun, settled, presents_per_key = [], [], [], []
     for _ in range(LATENCY_KEYS):
         time.sleep(rng.uniform(*KEY_GAP_MS) / 1000)
         editor.poll()
@@ -241,10 +246,11 @@ def measure_keys(editor, xtest):
         editor.poll()
         mine = editor.presents[seen:]
         first.append((mine[0][0] - sent) / 1000)
+        begun.append((mine[0][0] - mine[0][1] - sent) / 1000)
         settled.append((mine[-1][0] - sent) / 1000)
         presents_per_key.append(len(mine))
     return {"median_ms": statistics.median(first), "mean_ms": statistics.mean(first), "max_ms": max(first),
-            "settled_median_ms": statistics.median(settled), "settled_max_ms": max(settled),
+            "present_begun_median_ms": statistics.median(begun), "settled_median_ms": statistics.median(settled), "settled_max_ms": max(settled),
             "presents_per_key_max": max(presents_per_key), "keys": len(first)}
 
 
@@ -285,9 +291,10 @@ def microseconds(run):
 
 # --- ansimal-convert against ansilove ---
 
-def hyperfine(commands, json_out):
+def hyperfine(commands, json_out, log):
     subprocess.run(["hyperfine", "--shell=none", "--warmup", "3", "--runs", str(HYPERFINE_RUNS), "--style", "none",
-                    "--export-json", json_out] + commands, check=True, stdout=subprocess.DEVNULL)
+                    "--export-json", json_out] + commands, check=True, stdout=subprocess.DEVNULL,
+                   stderr=log)
     with open(json_out) as f:
         return [r["mean"] * 1000 for r in json.load(f)["results"]]
 
@@ -306,7 +313,8 @@ def measure_convert():
         theirs = "ansilove -q -f 80x50 -c 81 -o %s-ansilove.png %s.ans" % (stem, stem)
         for command in (ours, theirs):
             subprocess.run(command.split(), check=True, stdout=subprocess.DEVNULL)
-        ours_ms, theirs_ms = hyperfine([ours, theirs], stem + "-hyperfine.json")
+        with open(stem + "-hyperfine.txt", "w") as log:
+            ours_ms, theirs_ms = hyperfine([ours, theirs], stem + "-hyperfine.json", log)
         rows.append((name, os.path.getsize(stem + ".ans"), ours_ms, theirs_ms))
     return rows
 
@@ -361,6 +369,8 @@ def summary(gb, convert, editor, load):
     lines.append(("editor key to glyph on screen", "%.1f ms" % k["median_ms"],
                   "median; mean %.1f, max %.1f ms over %d keys (goal: <= %.1f ms)"
                   % (k["mean_ms"], k["max_ms"], k["keys"], RETRACE_MS)))
+    lines.append(("editor key to start of that present", "%.1f ms" % k["present_begun_median_ms"],
+                  "median: the wait for the program's next look at the frame"))
     lines.append(("editor key to last frame of it", "%.1f ms" % k["settled_median_ms"],
                   "median; max %.1f ms, at most %d presents a key" % (k["settled_max_ms"], k["presents_per_key_max"])))
     lines.append(("editor present (its own log)", "%.2f ms" % editor["present_ms_median"], "median"))
