@@ -1,7 +1,7 @@
 # The two everyday commands: `make run` starts the editor, `make test` runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test test-plain test-asan clean
+.PHONY: deps build run test test-plain test-asan bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -22,6 +22,13 @@ test-asan: deps
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 test: test-plain test-asan
+
+# Benchmarks, not part of the tests: figures and ratios of one run, side by side (needs Xvfb).
+bench:
+	@scripts/install-deps.sh bench
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	@cmake --build build -j $(JOBS)
+	python3 bench/run.py
 
 clean:
 	rm -rf build build-asan

@@ -1,13 +1,20 @@
 // main of the benchmark binary. With --echo-demo it opens the window and runs the echo
-// program instead, for a look by hand (Esc or the close button ends it).
+// program instead, for a look by hand (Esc or the close button ends it). Two helpers for
+// bench/run.py: --write-pictures DIR writes the test pictures as .ans files, and
+// --main-screen-fingerprint prints the fingerprint of the framebuffer right after start-up,
+// the frame the window host's frame log shows when the main screen is up.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "app/program.h"
 #include "echo_demo.h"
+#include "pictures.h"
+#include "platform/headless/headless.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/vga.h"
 
 static bool Never() { return false; }
 
@@ -24,8 +31,17 @@ static int EchoDemo() {
   return 0;
 }
 
+static int MainScreenFingerprint() {
+  pc::headless::Start();
+  StartUp();
+  std::printf("%016llx\n", static_cast<unsigned long long>(pc::VramFingerprint()));
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--echo-demo") == 0) return EchoDemo();
+  if (argc > 2 && std::strcmp(argv[1], "--write-pictures") == 0) return WritePictures(argv[2]) ? 0 : 1;
+  if (argc > 1 && std::strcmp(argv[1], "--main-screen-fingerprint") == 0) return MainScreenFingerprint();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

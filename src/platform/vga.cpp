@@ -71,4 +71,12 @@ uint32_t ScreenColourRgb(uint8_t colour) {
   return to8(e.r) << 16 | to8(e.g) << 8 | to8(e.b);
 }
 
+uint64_t VramFingerprint() {
+  constexpr uint64_t Basis = 14695981039346656037ull, Prime = 1099511628211ull;
+  uint64_t h = Basis;
+  for (const auto& row : Vram)
+    for (uint8_t px : row) h = (h ^ px) * Prime;
+  return h;
+}
+
 }  // namespace pc

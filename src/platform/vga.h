@@ -33,5 +33,7 @@ uint8_t AttributeDacEntry(uint8_t colour);
 Rgb6 DacEntry(int entry);
 // Host colour 0xRRGGBB of a screen colour, through the attribute mapping and the DAC.
 uint32_t ScreenColourRgb(uint8_t colour);
+// FNV-1a over the framebuffer: tells frames apart in logs without storing them.
+uint64_t VramFingerprint();
 
 }  // namespace pc

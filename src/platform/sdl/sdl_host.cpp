@@ -12,6 +12,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/clock.h"
@@ -23,6 +24,7 @@
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_stats.h"
 #include "platform/sdl/sdl_video.h"
+#include "platform/vga.h"
 
 namespace pc {
 
@@ -39,6 +41,7 @@ uint64_t Presents = 0;                     // frames presented so far
 uint64_t PresentStartMicros = 0;           // host time the last present began
 uint64_t PresentDoneMicros = 0;            // host time just after the last present
 std::string StartDir;                      // where the program was started: screenshots go here
+FILE* FrameLog = nullptr;                  // the file named by ANSIMAL_FRAME_LOG, if any
 }  // namespace
 
 static uint64_t HostNow() {
@@ -49,6 +52,19 @@ static uint64_t HostNow() {
 // Retraces started by a moment, counted as the clock counts them.
 static uint64_t RetracesAt(uint64_t micros) { return micros * RetraceHz / 1000000 + 1; }
 
+// The system's monotonic clock, which another process can read too, unlike host time.
+static uint64_t MonotonicMicros() {
+  auto t = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(t).count());
+}
+
+static void LogPresent() {
+  std::fprintf(FrameLog, "%llu %llu %016llx\n", static_cast<unsigned long long>(MonotonicMicros()),
+               static_cast<unsigned long long>(PresentDoneMicros - PresentStartMicros),
+               static_cast<unsigned long long>(VramFingerprint()));
+  std::fflush(FrameLog);  // read while the program runs
+}
+
 static void LookAtFrame(uint64_t now) {
   uint64_t retraces = RetracesAt(now);
   LastLook = retraces;
@@ -58,6 +74,7 @@ static void LookAtFrame(uint64_t now) {
   LastPresent = retraces;
   Presents++;
   PresentDoneMicros = HostNow();
+  if (FrameLog) LogPresent();
 }
 
 // --- Host keys ---
@@ -241,6 +258,8 @@ bool StartWindowHost(std::string& error) {
   StartDir = getcwd(dir, sizeof dir) ? dir : ".";
   Epoch = std::chrono::steady_clock::now();
   LastPoll = LastLook = LastPresent = Presents = PresentStartMicros = PresentDoneMicros = 0;
+  const char* log = std::getenv("ANSIMAL_FRAME_LOG");
+  FrameLog = log && *log ? std::fopen(log, "w") : nullptr;
   Running = true;
   InstallHost({HostNow, HostAdvanceTo, HostPump, HostTone});
   ResetMachine();
@@ -253,6 +272,8 @@ bool StartWindowHost(std::string& error) {
 void StopWindowHost() {
   if (!Running) return;
   Running = false;
+  if (FrameLog) std::fclose(FrameLog);
+  FrameLog = nullptr;
   sdl::CloseAudio();
   sdl::CloseVideo();
   SDL_Quit();

@@ -1,5 +1,8 @@
 // The window host: an SDL2 window that shows the emulated screen, turns host input into
-// keystrokes and mouse events, and sleeps between retraces.
+// keystrokes and mouse events, and sleeps between retraces. With ANSIMAL_FRAME_LOG=FILE in the
+// environment it writes a line to FILE for every present, for the benchmarks that watch the
+// editor from outside: the system's monotonic clock (CLOCK_MONOTONIC) in microseconds when the
+// present returned, how long it took in microseconds, and the framebuffer's fingerprint in hex.
 #pragma once
 #include <string>
 

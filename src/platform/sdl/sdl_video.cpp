@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/mouse_driver.h"
+#include "platform/sdl/sdl_stats.h"
 #include "platform/view_rect.h"
 #include "platform/vga.h"
 
@@ -142,6 +143,14 @@ bool ShowFrameIfChanged() {
 }
 
 void RepaintNeeded() { Repaint = true; }
+
+std::string RendererDescription() {
+  SDL_RendererInfo info;
+  int w, h;
+  if (!Renderer || SDL_GetRendererInfo(Renderer, &info) != 0 || SDL_GetRendererOutputSize(Renderer, &w, &h) != 0)
+    return "";
+  return std::string(info.name) + " " + std::to_string(w) + "x" + std::to_string(h);
+}
 
 static void OpeningSize(int& w, int& h) {
   SDL_Rect usable;
