@@ -11,6 +11,7 @@ namespace {
 Rgb6 Dac[DacEntries];      // the colour table, 6 bits per component
 int DacWriteIndex = 0;     // entry the next data byte goes to
 int DacWriteComponent = 0;  // 0 red, 1 green, 2 blue
+uint64_t LastStatusPhase = ~uint64_t{0};  // the phase the last read of the status register showed
 }  // namespace
 
 // The EGA's 64 colours: bits 2, 1, 0 add two thirds of red, green, blue; bits 5, 4, 3 one third.
@@ -27,6 +28,7 @@ void VgaReset() {
   for (int i = 0; i < DacEntries; i++) Dac[i] = i < 64 ? EgaColour(i) : Rgb6{0, 0, 0};
   DacWriteIndex = 0;
   DacWriteComponent = 0;
+  LastStatusPhase = ~uint64_t{0};
 }
 
 void OutPort(uint16_t port, uint8_t value) {
@@ -44,16 +46,25 @@ void OutPort(uint16_t port, uint8_t value) {
   }
 }
 
+// Two phases a retrace period: its active part, then the time until the next one starts.
+static uint64_t StatusPhase(bool retrace) { return (RetraceCount() - 1) * 2 + (retrace ? 0 : 1); }
+
 uint8_t InPort(uint16_t port) {
   if (port != InputStatusPort) return 0xFF;
-  // Reading the status register lets time run to its next edge, so a retrace wait sleeps
-  // instead of spinning.
-  if (InRetrace()) {
-    AdvanceTo(RetraceStart(RetraceCount() - 1) + RetraceActiveMicros);
-    return 0;
+  // A read shows the state as it is; a second read in the same phase (inside one retrace, or
+  // between two) lets time run to the next edge instead, so a retrace wait sleeps rather than
+  // spins. The edge counts as seen even when the host woke late, so a wait never slips by a
+  // whole retrace.
+  bool retrace = InRetrace();
+  if (StatusPhase(retrace) == LastStatusPhase) {
+    if (retrace)
+      AdvanceTo(RetraceStart(RetraceCount() - 1) + RetraceActiveMicros);
+    else
+      SleepToNextRetrace();
+    retrace = !retrace;
   }
-  SleepToNextRetrace();
-  return RetraceBit;
+  LastStatusPhase = StatusPhase(retrace);
+  return retrace ? RetraceBit : 0;
 }
 
 uint8_t AttributeDacEntry(uint8_t colour) {

@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
+#include "platform/host.h"
 #include "platform/vga.h"
 #include "ui/retrace.h"
 
@@ -32,4 +33,32 @@ TEST(Clock, HeadlessClockRunsSeventyRetracesPerVirtualSecond) {
   EXPECT_EQ(pc::RetraceCount() - first, 70u);
   uint64_t elapsed = pc::headless::VirtualNow() - start;
   EXPECT_NEAR(static_cast<double>(elapsed), 1e6, 1e6 / 70);
+}
+
+namespace {
+uint64_t LateNow = 0;
+uint64_t LateHostNow() { return LateNow; }
+// A host that always wakes 2 ms after the moment asked for, as a busy desktop may.
+void LateHostAdvanceTo(uint64_t micros) { LateNow = micros + 2000; }
+void LateHostPump() {}
+void LateHostTone(int) {}
+}  // namespace
+
+TEST(Clock, RetraceWaitReturnsAtTheNextRetraceFromAnywhere) {
+  pc::headless::Start();
+  // Between two retraces, and inside one: the next retrace's start, not the one after.
+  pc::AdvanceTo(pc::RetraceStart(5) + 3000);
+  WaitRetrace();
+  EXPECT_EQ(pc::NowMicros(), pc::RetraceStart(6));
+  pc::AdvanceTo(pc::RetraceStart(6) + 100);
+  WaitRetrace();
+  EXPECT_EQ(pc::NowMicros(), pc::RetraceStart(7));
+
+  // A host that wakes late still gives one retrace per wait.
+  LateNow = pc::NowMicros();
+  pc::InstallHost({LateHostNow, LateHostAdvanceTo, LateHostPump, LateHostTone});
+  uint64_t first = pc::RetraceCount();
+  WaitRetraces(10);
+  EXPECT_EQ(pc::RetraceCount() - first, 10u);
+  pc::headless::Start();
 }
