@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -18,12 +20,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "canvas/canvas.h"
 #include "files/ansi_writer.h"
+#include "platform/dos.h"
 #include "platform/headless/headless.h"
 #include "support/menu_script.h"
 #include "support/session.h"
@@ -259,4 +263,87 @@ TEST(SaveFaults, FailedSaveKeepsTheOldFileLeavesNoTempFileAndTheEditorGoesOn) {
     if (r.code == CouldNotIsolate) GTEST_SKIP() << "no mount namespace: " << r.reason;
     EXPECT_EQ(r.code, 0) << f.what << ": the child's failures are reported above it";
   }
+}
+
+// A second picture: the same cells, other characters and colours, a different length.
+Picture OtherPicture() {
+  Picture p = BusyPicture();
+  for (int x = 0; x < ShownCols; x++)
+    for (int y = 0; y < ShownRows; y++) {
+      p.ch[x][y] = static_cast<uint8_t>('a' + (x * 7 + y) % 26);
+      p.fore[x][y] = static_cast<uint8_t>((x / 3 + y) % 8);
+      p.back[x][y] = 0;
+    }
+  return p;
+}
+
+std::vector<std::string> TempFiles(const std::string& folder) {
+  std::vector<std::string> temps;
+  for (const std::string& name : List(folder))
+    if (name.rfind(pc::SaveTempPrefix, 0) == 0) temps.push_back(name);
+  return temps;
+}
+
+// A process that saves two pictures in turn, as Save does, is killed at random moments: the
+// file is always one of them whole, and the temporary file a killed save leaves is gone with
+// the next save into the folder.
+TEST(SaveFaults, KilledSaveLeavesTheOldOrTheNewFileWhole) {
+  constexpr int Kills = 50, MaxDelayMicros = 20000;
+  char tmpl[] = "/tmp/ansimal-kill-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string dir = tmpl, target = dir + "/bild.ans", dosTarget = "C:" + target;
+  for (char& c : dosTarget)
+    if (c == '/') c = '\\';
+  pc::DosReset();
+  const Picture pictures[2] = {BusyPicture(), OtherPicture()};
+  std::string files[2];
+  for (int i = 0; i < 2; i++) {
+    PutIntoPlanes(pictures[i]);
+    files[i] = EncodeAnsi();
+  }
+  ASSERT_NE(files[0].size(), files[1].size());
+  ASSERT_EQ(WriteAnsi(dosTarget), pc::DosOk);
+
+  // Saves completed by all children, counted where the parent sees them.
+  auto* saves = static_cast<long*>(
+      mmap(nullptr, sizeof(long), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(saves, MAP_FAILED);
+  *saves = 0;
+  std::mt19937 random(1995);
+  std::uniform_int_distribution<int> delay(0, MaxDelayMicros);
+  int seen[2] = {0, 0}, leftBehind = 0;
+  for (int k = 0; k < Kills; k++) {
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+      alarm(30);
+      for (int i = 0;; i ^= 1) {
+        PutIntoPlanes(pictures[i]);
+        if (WriteAnsi(dosTarget) == pc::DosOk) __atomic_add_fetch(saves, 1, __ATOMIC_RELAXED);
+      }
+    }
+    ASSERT_GT(pid, 0);
+    usleep(static_cast<useconds_t>(delay(random)));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "kill " << k;
+    std::string now = Slurp(target);
+    bool whole = now == files[0] || now == files[1];
+    EXPECT_TRUE(whole) << "kill " << k << ": " << now.size() << " bytes, neither picture";
+    if (whole) seen[now == files[0] ? 0 : 1]++;
+    size_t temps = TempFiles(dir).size();
+    EXPECT_LE(temps, 1u) << "kill " << k << ": an earlier leftover was not removed";
+    leftBehind += temps > 0;
+  }
+  EXPECT_GT(seen[0], 0) << "the kills fell between saves of both pictures";
+  EXPECT_GT(seen[1], 0);
+  ::testing::Test::RecordProperty("saves", static_cast<int>(*saves));
+  ::testing::Test::RecordProperty("kills_that_left_a_temporary_file", leftBehind);
+  munmap(saves, sizeof(long));
+  PutIntoPlanes(pictures[1]);
+  EXPECT_EQ(WriteAnsi(dosTarget), pc::DosOk);
+  EXPECT_TRUE(Slurp(target) == files[1]);
+  EXPECT_EQ(List(dir), std::vector<std::string>{"bild.ans"}) << "the last save tidied up";
+  fs::remove_all(dir);
 }
