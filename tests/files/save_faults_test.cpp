@@ -184,9 +184,9 @@ void RunFault(const Fault& f, const std::string& base, int reasonFd) {
   Screen question, box;
   CaptureAt(question);
   if (f.folderVanishes) hl::Then([&] { fs::rename(art, moved); });
-  Answer(EnterKey);
+  Answer(KeyEnter);
   CaptureAt(box);
-  Answer(EnterKey);
+  Answer(KeyEnter);
   ChooseItem(FileMenu, SaveItem);  // a later save elsewhere works and keeps the picture
   EnterFileName("ok\\bild.ans");
   ChooseAnsi();

@@ -24,9 +24,9 @@ void ChooseItem(Menu menu, int item) {
 
 void EnterFileName(const std::string& name) {
   hl::Click(250, 62);
-  for (int i = 0; i < 5; i++) hl::Key(BackspaceKey, 0x0E);
+  for (int i = 0; i < 5; i++) hl::Key(KeyBackspace, 0x0E);
   hl::Type(name);
-  hl::Key(EnterKey, 0x1C);
+  hl::Key(KeyEnter, 0x1C);
   hl::Wait(20);
 }
 

@@ -5,7 +5,7 @@
 
 namespace session {
 
-constexpr uint8_t EnterKey = 13, EscKey = 27, BackspaceKey = 8;
+constexpr uint8_t KeyEnter = 13, KeyEsc = 27, KeyBackspace = 8;
 enum Menu { FileMenu = 1, EditMenu, EffectsMenu };
 
 // Opens the menu with a click on its title and clicks its item (0 is the first line).
