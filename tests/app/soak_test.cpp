@@ -39,8 +39,12 @@ std::vector<std::string> Problems;
 int Pick(int n) { return static_cast<int>(Rng() % static_cast<unsigned>(n)); }
 int Between(int lo, int hi) { return lo + Pick(hi - lo + 1); }
 
+// Keys come two retraces apart, as fast as the loop takes typed characters in insert mode
+// (the row shift waits for a retrace, the status line for another). Faster keys would pile up
+// in the type-ahead buffer, and a click that comes while the loop is busy with them is missed.
 void Key(uint8_t ch, uint8_t scan, uint8_t shift = 0) {
   hl::Key(ch, scan, shift);
+  hl::Wait(1);
   Scheduled++;
 }
 void Click(int x, int y, int button = 0) {
@@ -51,9 +55,16 @@ void Text(const std::string& cp437) {
   for (char c : cp437) Key(static_cast<uint8_t>(c), 0);
 }
 
-// Inside an area's strict bounds.
-void ClickIn(const Area& a) { Click(Between(a.x1 + 1, a.x2 - 1), Between(a.y1 + 1, a.y2 - 1)); }
-void ClickCanvas() { Click(CellPx(Pick(ShownCols)), CellPy(Pick(ShownRows))); }
+// Random numbers are drawn one statement at a time, so every compiler plays the same script.
+// A click inside an area's strict bounds.
+void ClickIn(const Area& a) {
+  int x = Between(a.x1 + 1, a.x2 - 1);
+  Click(x, Between(a.y1 + 1, a.y2 - 1));
+}
+void ClickCanvas(int button = 0) {
+  int x = CellPx(Pick(ShownCols));
+  Click(x, CellPy(Pick(ShownRows)), button);
+}
 
 void TypeSomething() {
   int kind = Pick(10);
@@ -75,8 +86,10 @@ void EditingKey() {
 }
 
 void Drag() {
-  hl::Drag(CellPx(Pick(ShownCols)), CellPy(Pick(ShownRows)), CellPx(Pick(ShownCols)),
-           CellPy(Pick(ShownRows)));
+  int x1 = CellPx(Pick(ShownCols));
+  int y1 = CellPy(Pick(ShownRows));
+  int x2 = CellPx(Pick(ShownCols));
+  hl::Drag(x1, y1, x2, CellPy(Pick(ShownRows)));
   Scheduled += 2;
 }
 
@@ -176,7 +189,8 @@ void EffectsCommand() {
       CancelFileDialog();
     } else {
       NameInOurFolder("blocks.chr");
-      Text(std::string(static_cast<size_t>(Between(0, 4)), static_cast<char>(Between('a', 'z'))));
+      size_t length = static_cast<size_t>(Between(0, 4));
+      Text(std::string(length, static_cast<char>(Between('a', 'z'))));
       hl::Wait(2);
       if (Pick(4) == 0) Key(KeyEnter, 0x1C);
       else if (Pick(2)) Click(550, 212);
@@ -193,7 +207,7 @@ void Action() {
   else if (kind < 77) ClickCanvas();
   else if (kind < 82) Drag();
   else if (kind < 90) PanelClick();
-  else if (kind < 91) Click(CellPx(Pick(ShownCols)), CellPy(Pick(ShownRows)), 1);  // right
+  else if (kind < 91) ClickCanvas(1);  // the right button, taken as Esc
   else if (kind < 96) EditCommand();
   else if (kind < 98) EffectsCommand();
   else FileCommand();
