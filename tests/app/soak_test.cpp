@@ -270,7 +270,7 @@ TEST(Soak, HundredThousandEventsThroughTheMainLoop) {
   ScheduleChunk();
   int exitCode = RunProgram();
   fs::current_path(oldCwd);
-  ASSERT_EQ(exitCode, 0);
+  EXPECT_EQ(exitCode, 0);
   EXPECT_GE(Scheduled, Events);
   for (const std::string& p : Problems) ADD_FAILURE() << p;
   EXPECT_EQ(pc::VisibilityLevel(), 0) << "the pointer is shown";
