@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +23,8 @@ namespace {
 constexpr int DriveCount = 4;         // A: to D:
 constexpr int MaxSearches = 8;        // searches open at once; the least recently used is recycled
 constexpr int MaxLinkDepth = 40;      // symbolic links followed by a save, as the kernel does
-constexpr time_t StaleSaveSeconds = 60;  // a save's temporary file this old was left by a crash
+constexpr time_t StaleSaveSeconds = 60;  // where files take no lock, a temporary file this old is stale
+constexpr int TempAttempts = 8;          // new temporary names tried when another save took ours
 
 struct Drive {
   std::string Root;               // host folder that is the drive's root; empty when absent
@@ -570,20 +572,54 @@ static int FollowLinks(std::string& path) {
   return DosPathNotFound;
 }
 
-// Temporary files of a save that never finished; a fresh one may belong to a running editor.
+// A save in progress holds a lock on its temporary file, which dies with the process, so an
+// unlocked one was left by a save that never finished. Where the file system takes no lock,
+// only an old one is taken for stale: a fresh one may belong to a running editor.
+static bool TempIsStale(int dirFd, const char* name, const struct stat& st) {
+  int fd = openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  bool old = time(nullptr) - st.st_mtime > StaleSaveSeconds;
+  if (fd < 0) return old;
+  bool stale = old;
+  struct stat now;
+  if (fstat(fd, &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev) stale = false;
+  else if (flock(fd, LOCK_EX | LOCK_NB) == 0) stale = true;
+  else if (errno == EWOULDBLOCK) stale = false;
+  close(fd);  // the lock, if taken, goes with it; the owner is gone, so nobody waits for it
+  return stale;
+}
+
 static void RemoveStaleTemps(const std::string& folder) {
   DIR* d = opendir(folder.c_str());
   if (!d) return;
   std::string prefix = SaveTempPrefix;
-  time_t now = time(nullptr);
   while (dirent* e = readdir(d)) {
     struct stat st;
     if (std::string(e->d_name).compare(0, prefix.size(), prefix) != 0) continue;
     if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(st.st_mode)) continue;
-    if (now - st.st_mtime > StaleSaveSeconds) unlinkat(dirfd(d), e->d_name, 0);
+    if (TempIsStale(dirfd(d), e->d_name, st)) unlinkat(dirfd(d), e->d_name, 0);
   }
   closedir(d);
+}
+
+// Creates and locks a temporary file in the folder. Another save may find the new file before
+// the lock is on and remove it as stale; then the name no longer leads to our file and a new
+// one is made. -1 with errno set when no file can be created.
+static int CreateTemp(const std::string& folder, std::string& temp) {
+  for (int i = 0; i < TempAttempts; i++) {
+    temp = Join(folder, std::string(SaveTempPrefix) + "XXXXXX");
+    int fd = mkstemp(temp.data());
+    if (fd < 0) return -1;
+    bool locked = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (!locked && errno != EWOULDBLOCK) return fd;  // no locks here: the age rule protects it
+    struct stat mine, named;
+    if (locked && fstat(fd, &mine) == 0 && stat(temp.c_str(), &named) == 0 &&
+        mine.st_ino == named.st_ino && mine.st_dev == named.st_dev)
+      return fd;
+    close(fd);
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 static void SyncFolder(const std::string& folder) {
@@ -593,18 +629,23 @@ static void SyncFolder(const std::string& folder) {
   close(fd);
 }
 
-static int WriteSyncClose(int fd, const std::string& bytes) {
+static int WriteSync(int fd, const std::string& bytes) {
   int e = WriteAll(fd, bytes.data(), bytes.size());
   if (!e && fsync(fd) != 0) e = DosError(errno, Op::Write);
-  if (close(fd) != 0 && !e && errno != EINTR) e = DosError(errno, Op::Write);
   return e;
+}
+
+static int CloseChecked(int fd) {
+  return close(fd) != 0 && errno != EINTR ? DosError(errno, Op::Write) : DosOk;
 }
 
 // When the folder takes no new file, the old one is overwritten where it is.
 static int SaveInPlace(const std::string& host, const std::string& bytes) {
   int fd = open(host.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return DosError(errno, Op::Open);
-  return WriteSyncClose(fd, bytes);
+  int e = WriteSync(fd, bytes);
+  int c = CloseChecked(fd);
+  return e ? e : c;
 }
 
 int DosSaveFile(const std::string& dosPath, const std::string& bytes) {
@@ -620,8 +661,8 @@ int DosSaveFile(const std::string& dosPath, const std::string& bytes) {
 
   std::string folder = FolderOf(host);
   RemoveStaleTemps(folder);
-  std::string temp = Join(folder, std::string(SaveTempPrefix) + "XXXXXX");
-  int fd = mkstemp(temp.data());
+  std::string temp;
+  int fd = CreateTemp(folder, temp);
   if (fd < 0) {
     int err = errno;
     if (exists && (err == EACCES || err == EPERM || err == EROFS)) return SaveInPlace(host, bytes);
@@ -633,13 +674,12 @@ int DosSaveFile(const std::string& dosPath, const std::string& bytes) {
   if (fchmod(fd, mode) != 0) e = DosError(errno, Op::Write);
   if (!e && exists && geteuid() == 0 && fchown(fd, old.st_uid, old.st_gid) != 0)
     e = DosError(errno, Op::Write);
-  if (e) close(fd);
-  if (!e) e = WriteSyncClose(fd, bytes);
+  if (!e) e = WriteSync(fd, bytes);
+  // The lock stays on until the rename, so no other save takes the file for stale before.
   if (!e && rename(temp.c_str(), host.c_str()) != 0) e = DosError(errno, Op::Write);
-  if (e) {
-    unlink(temp.c_str());
-    return e;
-  }
+  if (e) unlink(temp.c_str());
+  close(fd);  // fsync has reported any write error; the lock goes with the descriptor
+  if (e) return e;
   SyncFolder(folder);
   return DosOk;
 }

@@ -78,7 +78,9 @@ bool DosCanRead(const std::string& path);        // a regular file that opens fo
 // Replaces the file's content safely: a new file beside it (".ansimal-save-" and six letters)
 // is written, flushed and renamed over it, keeping its permission bits; a symbolic link keeps
 // pointing at the file it names. On failure the old file is left as it was. A read-only file
-// is refused with DosAccessDenied, as DOS refuses to create over one.
+// is refused with DosAccessDenied, as DOS refuses to create over one. The new file is locked
+// until the rename; one without the lock was left by a save that never finished, and the next
+// save into that folder removes it.
 int DosSaveFile(const std::string& dosPath, const std::string& bytes);
 constexpr const char* SaveTempPrefix = ".ansimal-save-";
 

@@ -1,7 +1,9 @@
 // DOS drives, folders, search, handles and safe saves over a folder tree each test builds in a
 // fresh temporary folder, mapped as drive D:.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -535,15 +537,20 @@ TEST_F(Dos, SaveThatRunsOutOfSpaceKeepsTheOldFileAndNoTempFile) {
   EXPECT_EQ(ListHost(Root + "/art"), (std::vector<std::string>{"file.ans", "sub"}));
 }
 
+// A save in progress locks its temporary file; one without the lock was left by a killed editor.
 TEST_F(Dos, SaveRemovesStaleTempFilesOfAKilledEditorOnly) {
   std::string art = Root + "/art/";
   WriteHost(art + ".ansimal-save-OLD123", "stale");
-  WriteHost(art + ".ansimal-save-NEW123", "maybe in use");
+  WriteHost(art + ".ansimal-save-NEW123", "in use");
+  WriteHost(art + ".ansimal-save-GONE12", "just killed");
+  int inUse = open((art + ".ansimal-save-NEW123").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(inUse, LOCK_EX), 0);
   fs::create_directories(art + ".ansimal-save-DIR123");
   timeval old[2] = {{1000000000, 0}, {1000000000, 0}};
   utimes((art + ".ansimal-save-OLD123").c_str(), old);
   utimes((art + ".ansimal-save-DIR123").c_str(), old);
   EXPECT_EQ(pc::DosSaveFile("D:\\art\\file.ans", "saved"), pc::DosOk);
+  close(inUse);
   EXPECT_EQ(ListHost(Root + "/art"),
             (std::vector<std::string>{".ansimal-save-DIR123", ".ansimal-save-NEW123", "file.ans",
                                       "sub"}));

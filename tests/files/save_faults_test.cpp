@@ -1,0 +1,349 @@
+// Saves that fail on the way, through the whole Save command of the running editor: a disk
+// that fills up in the middle of the write, a read-only file system, a folder that disappears
+// while the overwrite question is up. Afterwards the old file is as it was, no temporary file
+// is left, and the editor goes on with its picture. Each case runs as root in a child process
+// with a mount namespace of its own; the child's checks report there, its exit code here.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "canvas/canvas.h"
+#include "files/ansi_writer.h"
+#include "platform/dos.h"
+#include "platform/headless/headless.h"
+#include "support/menu_script.h"
+#include "support/session.h"
+#include "ui/graphics.h"
+#include "ui/error_box.h"
+
+using namespace session;
+namespace fs = std::filesystem;
+namespace hl = pc::headless;
+
+namespace {
+
+constexpr int OpenItem = 1, SaveItem = 2;
+constexpr int CouldNotIsolate = 77;  // exit code of a child that found no way to mount
+constexpr long FreeOnTinyDisk = 8192;
+
+const std::string OldFile = "\x1B[37m\x1B[40mold picture\x1B[30m \r\n\x1B[0m\r\n";
+
+struct Fault {
+  const char* what;
+  bool tinyDisk;        // 64 KB, filled up to the last 8 KB
+  bool readOnly;        // remounted read-only after the old file was written
+  bool folderVanishes;  // renamed away while the overwrite question is up
+  int error;            // the DOS error the box shows
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Spit(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> List(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Both colours change at every cell, so the ANSI screen is far larger than the space left.
+struct Picture {
+  uint8_t ch[ShownCols][ShownRows], fore[ShownCols][ShownRows], back[ShownCols][ShownRows];
+};
+
+Picture BusyPicture() {
+  Picture p;
+  for (int x = 0; x < ShownCols; x++)
+    for (int y = 0; y < ShownRows; y++) {
+      p.ch[x][y] = static_cast<uint8_t>('A' + (x + y) % 26);
+      p.fore[x][y] = static_cast<uint8_t>((x + y) % 8);
+      p.back[x][y] = static_cast<uint8_t>((x + 2 * y + 3) % 8);
+    }
+  return p;
+}
+
+void PutIntoPlanes(const Picture& p) {
+  CanvasReset();
+  for (int x = 0; x < ShownCols; x++)
+    for (int y = 0; y < ShownRows; y++) {
+      CharPlane[x][y] = p.ch[x][y];
+      ForePlane[x][y] = p.fore[x][y];
+      BackPlane[x][y] = p.back[x][y];
+    }
+}
+
+// Cells of the planes that differ from the picture, (0, 0) left out.
+int CellsChanged(const Picture& p) {
+  int n = 0;
+  for (int x = 0; x < ShownCols; x++)
+    for (int y = 0; y < ShownRows; y++)
+      if ((x || y) && (CharPlane[x][y] != p.ch[x][y] || ForePlane[x][y] != p.fore[x][y] ||
+                       BackPlane[x][y] != p.back[x][y]))
+        n++;
+  return n;
+}
+
+// The error box's second line, drawn again over a copy of the shot in the colour it shows.
+bool BoxTellsError(const Screen& shot, int error) {
+  constexpr int X = 128, Y = 124, X2 = 511, Y2 = 131;
+  uint8_t ink = 1;
+  for (int y = Y; y <= Y2 && ink == 1; y++)
+    for (int x = X; x <= X2 && ink == 1; x++) ink = Pixel(shot, x, y);
+  Screen now = Capture();
+  std::memcpy(pc::Vram, shot.data(), shot.size());
+  SetFillStyle(SolidFill, 1);
+  Bar(X, Y, X2, Y2);
+  SetColor(ink);
+  char reason[96];
+  std::snprintf(reason, sizeof reason, "DOS-Fehler %d: %s", error, DosErrorText(error));
+  OutTextXY(X, Y, Dos(reason));
+  Screen expected = Capture();
+  std::memcpy(pc::Vram, now.data(), now.size());
+  for (int y = Y; y <= Y2; y++)
+    for (int x = X; x <= X2; x++)
+      if (Pixel(shot, x, y) != Pixel(expected, x, y)) return false;
+  return true;
+}
+
+// Writes a filler file until the disk is full, then gives back the given number of bytes.
+void FillDisk(const std::string& path, long leave) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::string chunk(4096, 'f');
+  off_t size = 0;
+  for (ssize_t w; (w = write(fd, chunk.data(), chunk.size())) > 0;) size += w;
+  EXPECT_EQ(errno, ENOSPC);
+  EXPECT_EQ(ftruncate(fd, size > leave ? size - leave : 0), 0);
+  close(fd);
+}
+
+// The child: mounts, the old file, the scripted session and every check of one fault.
+void RunFault(const Fault& f, const std::string& base, int reasonFd) {
+  auto refuse = [&](const char* step) {
+    std::string reason = std::string(step) + ": " + std::strerror(errno);
+    (void)!write(reasonFd, reason.data(), reason.size());
+    _exit(CouldNotIsolate);
+  };
+  if (unshare(CLONE_NEWNS) != 0) refuse("unshare(CLONE_NEWNS)");
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) refuse("private mounts");
+  std::string mnt = base + "/mnt";
+  if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, f.tinyDisk ? "size=64k" : "size=1m") != 0)
+    refuse("mount tmpfs");
+  std::string art = mnt + "/art", moved = mnt + "/weg";
+  fs::create_directory(art);
+  Spit(art + "/bild.ans", OldFile);
+  if (f.tinyDisk) FillDisk(mnt + "/filler", FreeOnTinyDisk);
+  if (f.readOnly && mount(nullptr, mnt.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+    refuse("remount read-only");
+
+  Picture picture = BusyPicture();
+  PutIntoPlanes(picture);
+  std::string pictureFile = EncodeAnsi();
+  Spit(base + "/src.ans", pictureFile);
+  fs::create_directory(base + "/ok");
+  if (f.tinyDisk) {
+    struct statvfs v;
+    ASSERT_EQ(statvfs(mnt.c_str(), &v), 0);
+    long free = static_cast<long>(v.f_bavail * v.f_frsize);
+    ASSERT_GE(free, FreeOnTinyDisk);
+    ASSERT_LT(free, static_cast<long>(pictureFile.size()) / 2) << "the save must fail mid-write";
+  }
+  ASSERT_EQ(chdir(base.c_str()), 0);
+
+  Begin();
+  ChooseItem(FileMenu, OpenItem);
+  EnterFileName("src.ans");
+  ChooseItem(FileMenu, SaveItem);
+  EnterFileName("mnt\\art\\bild.ans");
+  ChooseAnsi();
+  Screen question, box;
+  CaptureAt(question);
+  if (f.folderVanishes) hl::Then([&] { fs::rename(art, moved); });
+  Answer(KeyEnter);
+  CaptureAt(box);
+  Answer(KeyEnter);
+  ChooseItem(FileMenu, SaveItem);  // a later save elsewhere works and keeps the picture
+  EnterFileName("ok\\bild.ans");
+  ChooseAnsi();
+  hl::Type("!");
+  EXPECT_EQ(RunEditor(), 0) << "the main loop went on to its end";
+
+  EXPECT_EQ(Pixel(question, 250, 135), 9) << "the overwrite question was asked";
+  EXPECT_EQ(Pixel(box, 300, 150), 9) << "the error box's OK button";
+  EXPECT_TRUE(BoxTellsError(box, f.error));
+  std::string folder = f.folderVanishes ? moved : art;
+  EXPECT_TRUE(Slurp(folder + "/bild.ans") == OldFile) << "the old file is untouched";
+  EXPECT_EQ(List(folder), std::vector<std::string>{"bild.ans"}) << "no temporary file";
+  if (f.folderVanishes) {
+    EXPECT_FALSE(fs::exists(art)) << "the folder is not made again";
+  }
+  EXPECT_TRUE(Slurp(base + "/ok/bild.ans") == pictureFile) << "the later save";
+  EXPECT_EQ(List(base + "/ok"), std::vector<std::string>{"bild.ans"});
+  EXPECT_EQ(CellsChanged(picture), 0);
+  EXPECT_EQ(CharPlane[0][0], '!') << "typed after the save, at (0, 0)";
+}
+
+struct ChildResult {
+  int code;            // exit code; -1 when it died of a signal
+  std::string reason;  // why it could not isolate itself
+};
+
+int FailuresSoFar() {
+  const ::testing::TestResult* r = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+  int n = 0;
+  for (int i = 0; i < r->total_part_count(); i++) n += r->GetTestPartResult(i).failed();
+  return n;
+}
+
+// Runs fn in a forked child; it fails when fn added a failure there.
+ChildResult RunInChild(const std::function<void(int)>& fn) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return {-1, "pipe"};
+  std::fflush(stdout);
+  int failures = FailuresSoFar();
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeFds[0]);
+    alarm(120);  // a hung session is a failure, not a hung test run
+    fn(pipeFds[1]);
+    std::fflush(stdout);
+    _exit(FailuresSoFar() > failures ? 1 : 0);
+  }
+  close(pipeFds[1]);
+  std::string reason;
+  char buf[256];
+  for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) reason.append(buf, n);
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, reason};
+}
+
+}  // namespace
+
+TEST(SaveFaults, FailedSaveKeepsTheOldFileLeavesNoTempFileAndTheEditorGoesOn) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount file systems of its own";
+  const Fault faults[] = {
+      {"disk full in the middle of the write", true, false, false, 101},
+      {"read-only file system", false, true, false, 5},
+      {"folder gone before the write", false, false, true, 3},
+  };
+  for (const Fault& f : faults) {
+    char tmpl[] = "/tmp/ansimal-faults-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string base = tmpl;
+    fs::create_directory(base + "/mnt");
+    ChildResult r = RunInChild([&](int reasonFd) { RunFault(f, base, reasonFd); });
+    fs::remove_all(base);
+    if (r.code == CouldNotIsolate) GTEST_SKIP() << "no mount namespace: " << r.reason;
+    EXPECT_EQ(r.code, 0) << f.what << ": the child's failures are reported above it";
+  }
+}
+
+// A second picture: the same cells, other characters and colours, a different length.
+Picture OtherPicture() {
+  Picture p = BusyPicture();
+  for (int x = 0; x < ShownCols; x++)
+    for (int y = 0; y < ShownRows; y++) {
+      p.ch[x][y] = static_cast<uint8_t>('a' + (x * 7 + y) % 26);
+      p.fore[x][y] = static_cast<uint8_t>((x / 3 + y) % 8);
+      p.back[x][y] = 0;
+    }
+  return p;
+}
+
+std::vector<std::string> TempFiles(const std::string& folder) {
+  std::vector<std::string> temps;
+  for (const std::string& name : List(folder))
+    if (name.rfind(pc::SaveTempPrefix, 0) == 0) temps.push_back(name);
+  return temps;
+}
+
+// A process that saves two pictures in turn, as Save does, is killed at random moments: the
+// file is always one of them whole, and the temporary file a killed save leaves is gone with
+// the next save into the folder.
+TEST(SaveFaults, KilledSaveLeavesTheOldOrTheNewFileWhole) {
+  constexpr int Kills = 50, MaxDelayMicros = 20000;
+  char tmpl[] = "/tmp/ansimal-kill-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string dir = tmpl, target = dir + "/bild.ans", dosTarget = "C:" + target;
+  for (char& c : dosTarget)
+    if (c == '/') c = '\\';
+  pc::DosReset();
+  const Picture pictures[2] = {BusyPicture(), OtherPicture()};
+  std::string files[2];
+  for (int i = 0; i < 2; i++) {
+    PutIntoPlanes(pictures[i]);
+    files[i] = EncodeAnsi();
+  }
+  ASSERT_NE(files[0].size(), files[1].size());
+  ASSERT_EQ(WriteAnsi(dosTarget), pc::DosOk);
+
+  // Saves completed by all children, counted where the parent sees them.
+  auto* saves = static_cast<long*>(
+      mmap(nullptr, sizeof(long), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(saves, MAP_FAILED);
+  *saves = 0;
+  std::mt19937 random(1995);
+  std::uniform_int_distribution<int> delay(0, MaxDelayMicros);
+  int seen[2] = {0, 0}, leftBehind = 0;
+  for (int k = 0; k < Kills; k++) {
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+      alarm(30);
+      for (int i = 0;; i ^= 1) {
+        PutIntoPlanes(pictures[i]);
+        if (WriteAnsi(dosTarget) == pc::DosOk) __atomic_add_fetch(saves, 1, __ATOMIC_RELAXED);
+      }
+    }
+    ASSERT_GT(pid, 0);
+    usleep(static_cast<useconds_t>(delay(random)));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "kill " << k;
+    std::string now = Slurp(target);
+    bool whole = now == files[0] || now == files[1];
+    EXPECT_TRUE(whole) << "kill " << k << ": " << now.size() << " bytes, neither picture";
+    if (whole) seen[now == files[0] ? 0 : 1]++;
+    size_t temps = TempFiles(dir).size();
+    EXPECT_LE(temps, 1u) << "kill " << k << ": an earlier leftover was not removed";
+    leftBehind += temps > 0;
+  }
+  EXPECT_GT(seen[0], 0) << "the kills fell between saves of both pictures";
+  EXPECT_GT(seen[1], 0);
+  ::testing::Test::RecordProperty("saves", static_cast<int>(*saves));
+  ::testing::Test::RecordProperty("kills_that_left_a_temporary_file", leftBehind);
+  munmap(saves, sizeof(long));
+  PutIntoPlanes(pictures[1]);
+  EXPECT_EQ(WriteAnsi(dosTarget), pc::DosOk);
+  EXPECT_TRUE(Slurp(target) == files[1]);
+  EXPECT_EQ(List(dir), std::vector<std::string>{"bild.ans"}) << "the last save tidied up";
+  fs::remove_all(dir);
+}
