@@ -3,20 +3,20 @@
 
 #include "canvas/canvas.h"
 #include "commands/block_commands.h"
+#include "support/menu_script.h"
 #include "support/session.h"
 
 using namespace session;
 namespace hl = pc::headless;
 
 namespace {
-constexpr uint8_t EnterKey = 13;
 enum EditItem { MarkItem = 0, UnmarkItem, CutItem, CopyItem, PasteItem, DeleteItem = 6 };
 
-void Edit(EditItem item) { ChooseMenuItem(EditTitle, item); }
+void Edit(EditItem item) { ChooseItem(EditMenu, item, 12); }
 
 void Answer(bool ok) {
   hl::Wait(10);
-  hl::Key(ok ? EnterKey : 27, 0);
+  hl::Key(ok ? KeyEnter : 27, 0);
   hl::Wait(10);
 }
 

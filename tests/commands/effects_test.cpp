@@ -7,6 +7,7 @@
 #include "canvas/canvas.h"
 #include "commands/commands.h"
 #include "commands/effects.h"
+#include "support/menu_script.h"
 #include "support/session.h"
 #include "ui/dialogs.h"
 #include "ui/mouse.h"
@@ -191,9 +192,9 @@ TEST(EffectsMenu, FrameEliteAndCentreFromTheMenu) {
     for (int x = 0; x < 5; x++) CharPlane[2 + x][3] = static_cast<uint8_t>("zebra"[x]);
   });
   hl::Drag(CellPx(1), CellPy(2), CellPx(9), CellPy(4));
-  ChooseMenuItem(EffectsTitle, 4, 5);  // Elite Txt Phase3
-  ChooseMenuItem(EffectsTitle, 6, 5);  // Text zentrieren
-  ChooseMenuItem(EffectsTitle, 0, 15);  // Einrahmen...
+  ChooseItem(EffectsMenu, 4, 5);  // Elite Txt Phase3
+  ChooseItem(EffectsMenu, 6, 5);  // Text zentrieren
+  ChooseItem(EffectsMenu, 0, 15);  // Einrahmen...
   hl::Key(13, 0x1C);
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_EQ(CharPlane[1][2], 0xC9);

@@ -16,13 +16,13 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/mouse_driver.h"
+#include "support/menu_script.h"
 #include "support/session.h"
 
 using namespace session;
 namespace hl = pc::headless;
 
 namespace {
-constexpr uint8_t EnterKey = 13, EscKey = 27, Bs = 8;
 enum FileItem { NewItem = 0, OpenItem, SaveItem, AboutItem = 4, QuitItem = 6 };
 
 // Each test works in a folder of its own, which is the editor's current folder.
@@ -32,26 +32,7 @@ struct FileCommands : ::testing::Test {
   std::string Host(const std::string& name) const { return folder.Host(name); }
 };
 
-void File(FileItem item) { ChooseMenuItem(FileTitle, item, 20); }
-
-// Types a name into the file dialog's name field (which starts with the mask) and confirms it.
-void EnterName(const std::string& name) {
-  hl::Click(250, 62);
-  for (int i = 0; i < 5; i++) hl::Key(Bs, 0x0E);
-  hl::Type(name);
-  hl::Key(EnterKey, 0x1C);
-  hl::Wait(20);
-}
-
-void ChooseAnsi() {
-  hl::Click(290, 135);
-  hl::Wait(15);
-}
-
-void Key(uint8_t ch) {
-  hl::Key(ch, 0);
-  hl::Wait(15);
-}
+void File(FileItem item) { ChooseItem(FileMenu, item); }
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -68,11 +49,11 @@ const std::string HiFile = "\x1B[37m\x1B[40mHi\x1B[30m \r\n\x1B[0m\r\n";
 TEST_F(FileCommands, SaveAsAnsiWritesTheCanvasAndOpenReadsItBack) {
   hl::Type("Hi");
   File(SaveItem);
-  EnterName("bild.ans");
+  EnterFileName("bild.ans");
   ChooseAnsi();
   File(NewItem);
   File(OpenItem);
-  EnterName("bild.ans");
+  EnterFileName("bild.ans");
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_EQ(Slurp(Host("bild.ans")), HiFile);
   EXPECT_EQ(CharPlane[0][0], 'H');
@@ -85,7 +66,7 @@ TEST_F(FileCommands, SaveAsAnsiWritesTheCanvasAndOpenReadsItBack) {
 TEST_F(FileCommands, SavingAsTextWritesPlainRows) {
   hl::Type("Hi");
   File(SaveItem);
-  EnterName("bild.txt");
+  EnterFileName("bild.txt");
   hl::Click(230, 135);  // "Text"
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_EQ(Slurp(Host("bild.txt")), "Hi \r\n");
@@ -95,11 +76,11 @@ TEST_F(FileCommands, OverwriteIsAskedAfterTheFormatAndAbbruchWritesNothing) {
   Spit(Host("alt.ans"), "old");
   hl::Type("Hi");
   File(SaveItem);
-  EnterName("alt.ans");
+  EnterFileName("alt.ans");
   ChooseAnsi();
   Screen question;
   CaptureAt(question);
-  Key(EscKey);
+  Answer(KeyEsc);
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_EQ(Slurp(Host("alt.ans")), "old");
   EXPECT_EQ(Pixel(question, 250, 135), 9) << "the OK button of the question";
@@ -109,9 +90,9 @@ TEST_F(FileCommands, OverwriteConfirmedReplacesTheFile) {
   Spit(Host("alt.ans"), "old");
   hl::Type("Hi");
   File(SaveItem);
-  EnterName("alt.ans");
+  EnterFileName("alt.ans");
   ChooseAnsi();
-  Key(EnterKey);
+  Answer(KeyEnter);
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_EQ(Slurp(Host("alt.ans")), HiFile);
 }
@@ -119,11 +100,11 @@ TEST_F(FileCommands, OverwriteConfirmedReplacesTheFile) {
 TEST_F(FileCommands, AFailedSaveShowsTheErrorBoxAndKeepsTheEditorAndItsPicture) {
   hl::Type("Hi");
   File(SaveItem);
-  EnterName("fehlt\\bild.ans");  // a folder that does not exist
+  EnterFileName("fehlt\\bild.ans");  // a folder that does not exist
   ChooseAnsi();
   Screen box;
   CaptureAt(box);
-  Key(EnterKey);
+  Answer(KeyEnter);
   hl::Type("!");  // the editor still takes keys
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_EQ(Pixel(box, 300, 150), 9) << "the box's OK button";
@@ -137,12 +118,12 @@ TEST_F(FileCommands, OpeningAFolderShowsTheErrorBoxAndAMissingFileChangesNothing
   ASSERT_EQ(mkdir(Host("ordner.ans").c_str(), 0755), 0);
   hl::Type("Hi");
   File(OpenItem);
-  EnterName("ordner.ans");
+  EnterFileName("ordner.ans");
   Screen box;
   CaptureAt(box);
-  Key(EnterKey);
+  Answer(KeyEnter);
   File(OpenItem);
-  EnterName("fehlt.ans");
+  EnterFileName("fehlt.ans");
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_EQ(Pixel(box, 300, 150), 9);
   EXPECT_EQ(CharPlane[0][0], 'H');
@@ -154,7 +135,7 @@ TEST_F(FileCommands, ReadOnlyArtOpens) {
   Spit(Host("nur.ans"), HiFile);
   ASSERT_EQ(chmod(Host("nur.ans").c_str(), 0444), 0);
   File(OpenItem);
-  EnterName("nur.ans");
+  EnterFileName("nur.ans");
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_EQ(CharPlane[0][0], 'H');
 }
@@ -192,7 +173,7 @@ TEST_F(FileCommands, AboutShowsTheCursorAgainWhereverItIs) {
 
 TEST_F(FileCommands, QuitAnsweredAbbruchReturnsToTheEditor) {
   File(QuitItem);
-  Key(EscKey);
+  Answer(KeyEsc);
   hl::Type("x");
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_EQ(CharPlane[0][0], 'x');
@@ -208,7 +189,7 @@ TEST_F(FileCommands, QuitAndTheCloseButtonEndTheProgramAfterTheQuestion) {
     } else {
       File(QuitItem);
     }
-    Key(EnterKey);
+    Answer(KeyEnter);
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(QuitFlag, 1);
     EXPECT_EQ(CharPlane[0][0], 'y');

@@ -12,14 +12,14 @@ constexpr int TitleX[3] = {20, 100, 180};
 constexpr int TitleY = 5;
 }  // namespace
 
-void ChooseItem(Menu menu, int item) {
+void ChooseItem(Menu menu, int item, int settle) {
   int x = MenuOf(menu).TextX + 10, y = 15 + 10 * item;
   hl::Click(TitleX[menu - 1], TitleY);
   hl::Wait(2);
   hl::Move(x, y);
   hl::Wait(2);
   hl::Click(x, y);
-  hl::Wait(20);
+  hl::Wait(settle);
 }
 
 void EnterFileName(const std::string& name) {

@@ -8,8 +8,9 @@ namespace session {
 constexpr uint8_t KeyEnter = 13, KeyEsc = 27, KeyBackspace = 8;
 enum Menu { FileMenu = 1, EditMenu, EffectsMenu };
 
-// Opens the menu with a click on its title and clicks its item (0 is the first line).
-void ChooseItem(Menu menu, int item);
+// Opens the menu with a click on its title and clicks its item (0 is the first line), then
+// waits `settle` retraces.
+void ChooseItem(Menu menu, int item, int settle = 20);
 // Types a name into the file dialog's name field, which starts with the mask, and confirms it.
 void EnterFileName(const std::string& name);
 // The "Ansi" button of the format box.

@@ -37,15 +37,6 @@ void ClickCell(int x, int y) {
   pc::headless::Wait(1);
 }
 
-void ChooseMenuItem(int titleX, int item, int settle) {
-  pc::headless::Click(titleX, 5);
-  pc::headless::Wait(2);
-  pc::headless::Move(titleX, 15 + 10 * item);
-  pc::headless::Wait(2);
-  pc::headless::Click(titleX, 15 + 10 * item);
-  pc::headless::Wait(settle);
-}
-
 ScratchFolder::ScratchFolder(const char* tag) {
   char cwd[4096];
   Old = getcwd(cwd, sizeof cwd) ? cwd : "/";

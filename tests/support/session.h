@@ -25,11 +25,6 @@ void PressExtended(uint8_t scan, uint8_t shift = 0);
 void PressCtrl(uint8_t ch, uint8_t scan);
 void ClickCell(int x, int y);
 
-// Menu titles by the x of a point inside them.
-constexpr int FileTitle = 20, EditTitle = 100, EffectsTitle = 180;
-// Opens the menu under titleX, points at row `item` and clicks it; then waits `settle` retraces.
-void ChooseMenuItem(int titleX, int item, int settle = 12);
-
 // A fresh folder below /tmp made the current folder; the old one is current again and the
 // folder gone once it is destroyed.
 struct ScratchFolder {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "canvas/canvas.h"
+#include "support/menu_script.h"
 #include "support/session.h"
 #include "textgen/font_module.h"
 
@@ -16,7 +17,6 @@ using namespace session;
 namespace hl = pc::headless;
 
 namespace {
-constexpr uint8_t EnterKey = 13, Bs = 8;
 
 // Glyphs A, B and C of width 4 and height 2, each row "<letter>..." so stamps can be told apart.
 const char* const FourWide =
@@ -33,17 +33,9 @@ struct TextGenerator : ::testing::Test {
   }
 };
 
-void ChooseFontInTheDialog(const std::string& name) {
-  hl::Click(250, 62);
-  for (int i = 0; i < 5; i++) hl::Key(Bs, 0x0E);
-  hl::Type(name);
-  hl::Key(EnterKey, 0x1C);
-  hl::Wait(20);
-}
-
 void OpenGenerator(const std::string& font) {
-  ChooseMenuItem(EffectsTitle, 10, 20);  // Textgenerator
-  ChooseFontInTheDialog(font);
+  ChooseItem(EffectsMenu, 10);  // Textgenerator
+  EnterFileName(font);
 }
 
 std::string Row(int x, int y, int n) {
@@ -58,7 +50,7 @@ TEST_F(TextGenerator, GlyphsFollowAtWidthPlusOneAndSpacesTakeThreeColumns) {
   hl::Click(18 * 2 + 470, 260);  // green letters
   OpenGenerator("vier.chr");
   hl::Type("ab c");
-  hl::Key(EnterKey, 0x1C);
+  hl::Key(KeyEnter, 0x1C);
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_EQ(Row(10, 5, 17), "AAAA BBBB    CCCC");
   EXPECT_EQ(Row(10, 6, 17), "aaaa bbbb    cccc");
@@ -71,7 +63,7 @@ TEST_F(TextGenerator, StampingIsCutAtTheCanvasEdges) {
   ClickCell(76, 29);
   OpenGenerator("vier.chr");
   hl::Type("a");
-  hl::Key(EnterKey, 0x1C);
+  hl::Key(KeyEnter, 0x1C);
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_EQ(Row(76, 29, 4), "AAAA");
   EXPECT_EQ(CharPlane[80][29], Space);
@@ -117,8 +109,8 @@ TEST_F(TextGenerator, FontLadenSwitchesTheFontAndKeepsTheText) {
   hl::Type("aa");
   hl::Click(520, 192);  // "Font laden"
   hl::Wait(20);
-  ChooseFontInTheDialog("eins.chr");
-  hl::Key(EnterKey, 0x1C);
+  EnterFileName("eins.chr");
+  hl::Key(KeyEnter, 0x1C);
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_EQ(Row(0, 2, 4), "X X ");
 }
@@ -129,7 +121,7 @@ TEST_F(TextGenerator, AFontThatCannotBeReadGetsTheErrorBox) {
   OpenGenerator("ordner.chr");
   Screen box;
   CaptureAt(box);
-  hl::Key(EnterKey, 0x1C);
+  hl::Key(KeyEnter, 0x1C);
   hl::Wait(15);
   hl::Type("z");
   ASSERT_EQ(RunEditor(), 0);
