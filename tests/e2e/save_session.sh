@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The editor for real, in a window on a private X server: dismiss the About box, type two
+# lines in two colour pairs, save them through "Datei" > "Speichern" as an ANSI screen, quit
+# through "Datei" > "Beenden" > "OK", and compare the saved file with the writer's bytes.
+# usage: save_session.sh EDITOR SCREEN_PROBE EVIDENCE_DIR   (exit 77: Xvfb or xdotool missing)
+set -euo pipefail
+here=$(cd "${0%/*}" && pwd)
+# shellcheck source=tests/e2e/xsession.sh
+. "$here/xsession.sh"
+
+[ $# -eq 3 ] || { echo "usage: $0 EDITOR SCREEN_PROBE EVIDENCE_DIR" >&2; exit 2; }
+xs_need_tools
+rm -rf "$3"
+xs_start "$1" "$2" "$3"
+
+# Pixels that tell the boxes apart (screen pixels, fill colours of the boxes).
+about=(630 195)       # inside the About box, right of its text
+menu=(75 75)          # inside the open "Datei" menu, right of "Beenden"
+file_dialog=(444 190) # inside the file dialog, right of its path line
+small_dialog=(205 145) # inside the format and the confirmation box, left of their buttons
+
+xs_wait_pixels "About box shown" "${about[@]}" "$XS_DARK"
+xs_click 320 140
+xs_wait_pixels "About box gone" "${about[@]}" "$XS_BLACK"
+
+xs_click 4 14                   # canvas cell (0, 0)
+xs_type "Hallo"
+xs_key Return
+xs_click 527 261                # foreground swatch 3, yellow
+xs_click 545 276                # background swatch 4, blue
+xs_type "Welt!"
+
+xs_click 20 4                   # "Datei"
+xs_wait_pixels "File menu open" "${menu[@]}" "$XS_MIDDLE"
+xs_move 30 34                   # "Speichern": hovered first, the way a hand gets there
+sleep 0.2
+xs_click 30 34
+xs_wait_pixels "file dialog open" "${file_dialog[@]}" "$XS_DARK"
+xs_click 250 62                 # the name field; it holds the mask "*.ans"
+sleep 0.2
+for _ in 1 2 3 4 5; do xs_key BackSpace; done
+xs_type "bild.ans"
+xs_key Return
+xs_wait_pixels "format box open" "${small_dialog[@]}" "$XS_DARK"
+xs_click 290 134                # "Ansi"
+xs_wait_pixels "back at the canvas" "${small_dialog[@]}" "$XS_BLACK" "${file_dialog[@]}" "$XS_BLACK"
+
+xs_click 20 4
+xs_wait_pixels "File menu open" "${menu[@]}" "$XS_MIDDLE"
+xs_move 30 74                   # "Beenden"
+sleep 0.2
+xs_click 30 74
+xs_wait_pixels "quit question shown" "${small_dialog[@]}" "$XS_DARK"
+xs_click 269 134                # "OK"; the goodbye box follows, about two seconds
+xs_wait_exit
+xs_log "editor ended with exit code $XS_EXIT_CODE"
+[ "$XS_EXIT_CODE" = 0 ] || xs_fail "exit code $XS_EXIT_CODE, wanted 0"
+
+saved=$(cd "$XS_DIR" && ls -- *.ans *.ANS 2> /dev/null || true)
+[ "$saved" = "bild.ans" ] || xs_fail "the start folder holds '$saved', wanted bild.ans"
+# Row 0 in 7 on 0, row 1 in 3 on 4; each row ends with its first blank in that blank's
+# colours (0 on 0); the colour pair carries across the line end; the reset line closes.
+expected=$XS_DIR/expected.ans
+printf '\033[37m\033[40mHallo\033[30m \r\n\033[33m\033[44mWelt!\033[30m\033[40m \r\n\033[0m\r\n' \
+  > "$expected"
+if ! cmp -s "$expected" "$XS_DIR/bild.ans"; then
+  echo "--- expected ---" >&2
+  od -An -c "$expected" >&2
+  echo "--- saved ---" >&2
+  od -An -c "$XS_DIR/bild.ans" >&2
+  xs_fail "bild.ans differs from the expected bytes"
+fi
+xs_log "bild.ans holds the expected $(wc -c < "$expected") bytes"
