@@ -1,7 +1,9 @@
 # The two everyday commands: `make run` starts the editor, `make test` runs every test.
+# `make install` puts the editor under PREFIX (DESTDIR for staging, as usual).
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: deps build run test test-plain test-asan clean
+.PHONY: deps build run test test-plain test-asan install clean
 
 deps:
 	@scripts/install-deps.sh
@@ -22,6 +24,9 @@ test-asan: deps
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 test: test-plain test-asan
+
+install: build
+	cmake --install build --prefix "$(PREFIX)"
 
 clean:
 	rm -rf build build-asan
