@@ -15,8 +15,8 @@ for f in ansimal screen_probe; do
 done
 xs_start "$build/ansimal" "$build/screen_probe" "$build/e2e-evidence/screenshots"
 
-about=(630 195) menu_effects=(290 115) file_dialog=(444 190) small_dialog=(205 145)
-generator=(610 225)
+about=(630 195) file_dialog=(444 190) small_dialog=(205 145)
+generator=(610 225) on_font_drive=""
 
 cell_x() { echo $((8 * $1 + 4)); }
 cell_y() { echo $((8 * $1 + 14)); }
@@ -35,17 +35,9 @@ drag_cells() {
   sleep "$XS_GAP"
 }
 
-effects_item() {
-  xs_click 170 4
-  xs_wait_pixels "Effects menu open" "${menu_effects[@]}" "$XS_MIDDLE"
-  xs_move 200 $((14 + 10 * $1))
-  sleep 0.2
-  xs_click 200 $((14 + 10 * $1))
-}
-
 # Frames the marked block in a style of the frame box, given by the pixel of its button.
 frame_block() {
-  effects_item 0                  # "Einrahmen..."
+  xs_menu_item 3 0                # "Einrahmen..."
   xs_wait_pixels "frame box open" "${small_dialog[@]}" "$XS_DARK"
   xs_click "$1" "$2"
   xs_wait_pixels "frame box gone" "${small_dialog[@]}" "$XS_BLACK"
@@ -53,10 +45,13 @@ frame_block() {
 
 # Big letters at the cursor from font module row ROW of drive D: (blocks, lines, shade).
 big_letters() {
-  effects_item 10                 # "Textgenerator"
+  xs_menu_item 3 10               # "Textgenerator"
   xs_wait_pixels "font dialog open" "${file_dialog[@]}" "$XS_DARK"
-  xs_click 360 132                # "LW D:", the fourth directory row: the drives sort first
-  sleep 0.5
+  if [ -z "$on_font_drive" ]; then
+    xs_click 360 132              # "LW D:", the fourth directory row: the drives sort first
+    on_font_drive=yes             # the dialog opens there from now on
+  fi
+  xs_wait_some "font module $1 listed" 189 $((84 + 14 * $1)) 288 $((97 + 14 * $1)) "$XS_WHITE"
   xs_click 230 $((90 + 14 * $1))
   sleep 0.2
   xs_click 343 62                 # "OK"

@@ -15,7 +15,6 @@ xs_start "$1" "$2" "$3"
 
 # Pixels that tell the boxes apart (screen pixels, fill colours of the boxes).
 about=(630 195)       # inside the About box, right of its text
-menu=(75 75)          # inside the open "Datei" menu, right of "Beenden"
 file_dialog=(444 190) # inside the file dialog, right of its path line
 small_dialog=(205 145) # inside the format and the confirmation box, left of their buttons
 
@@ -30,11 +29,7 @@ xs_click 527 261                # foreground swatch 3, yellow
 xs_click 545 276                # background swatch 4, blue
 xs_type "Welt!"
 
-xs_click 20 4                   # "Datei"
-xs_wait_pixels "File menu open" "${menu[@]}" "$XS_MIDDLE"
-xs_move 30 34                   # "Speichern": hovered first, the way a hand gets there
-sleep 0.2
-xs_click 30 34
+xs_menu_item 1 2                # "Datei" > "Speichern"
 xs_wait_pixels "file dialog open" "${file_dialog[@]}" "$XS_DARK"
 xs_click 250 62                 # the name field; it holds the mask "*.ans"
 sleep 0.2
@@ -45,11 +40,7 @@ xs_wait_pixels "format box open" "${small_dialog[@]}" "$XS_DARK"
 xs_click 290 134                # "Ansi"
 xs_wait_pixels "back at the canvas" "${small_dialog[@]}" "$XS_BLACK" "${file_dialog[@]}" "$XS_BLACK"
 
-xs_click 20 4
-xs_wait_pixels "File menu open" "${menu[@]}" "$XS_MIDDLE"
-xs_move 30 74                   # "Beenden"
-sleep 0.2
-xs_click 30 74
+xs_menu_item 1 6                # "Datei" > "Beenden"
 xs_wait_pixels "quit question shown" "${small_dialog[@]}" "$XS_DARK"
 xs_click 269 134                # "OK"; the goodbye box follows, about two seconds
 xs_wait_exit

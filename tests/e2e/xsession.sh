@@ -12,7 +12,7 @@ XS_HOLD=0.08               # seconds a key or button stays down
 XS_GAP=0.08                # seconds between two events
 
 # Screen colours as the editor's colour table shows them.
-XS_BLACK=000000 XS_DARK=514528 XS_MIDDLE=a69255 XS_LIGHT=ffdd86
+XS_BLACK=000000 XS_DARK=514528 XS_MIDDLE=a69255 XS_LIGHT=ffdf86 XS_WHITE=ffffff
 
 XS_EDITOR="" XS_PROBE="" XS_DIR="" XS_KEEP=""
 XS_XVFB_PID="" XS_APP_PID="" XS_WID=""
@@ -174,6 +174,44 @@ xs_wait_pixels() {
   done
 }
 XS_LAST_SHOT=""
+
+# xs_wait_some WHAT X1 Y1 X2 Y2 RGB: screenshots until a pixel of the rectangle shows the colour.
+xs_wait_some() {
+  local what=$1 deadline shot got
+  shift
+  deadline=$((SECONDS + XS_TIMEOUT))
+  while :; do
+    shot=$(xs_shot) || xs_fail "F12 gave no screenshot"
+    got=$("$XS_PROBE" "$shot" --count "$@")
+    if ((got > 0)); then
+      rm -f "$shot"
+      xs_log "$what"
+      return 0
+    fi
+    if ((SECONDS >= deadline)); then
+      XS_LAST_SHOT=$shot
+      xs_fail "waited ${XS_TIMEOUT}s for $what: no pixel of $1,$2-$3,$4 shows $5"
+    fi
+    rm -f "$shot"
+    sleep 0.1
+  done
+}
+
+# xs_menu_item MENU ITEM: opens menu 1 "Datei", 2 "Bearbeiten" or 3 "Effekte" and picks its
+# item ITEM (0 first, separators counted). The menu takes the item of the last pointer
+# position it saw before the press, so the press waits until the item shows highlighted.
+xs_menu_item() {
+  local m=$(($1 - 1)) item=$2
+  local title_x=(20 100 170) x1=(0 55 150) x2=(80 200 295) y2=(80 80 120)
+  local top=$((10 + 10 * item))
+  xs_click "${title_x[m]}" 4
+  xs_wait_pixels "menu $1 open" $((x2[m] - 5)) $((y2[m] - 5)) "$XS_MIDDLE" \
+    "${x2[m]}" $((y2[m] - 5)) "$XS_LIGHT"
+  xs_move $((x1[m] + 10)) $((top + 4))
+  xs_wait_some "item $item of menu $1 highlighted" $((x1[m] + 1)) "$top" $((x2[m] - 1)) \
+    $((top + 7)) "$XS_LIGHT"
+  xs_click $((x1[m] + 10)) $((top + 4))
+}
 
 # Waits for the editor to end and puts its exit code into XS_EXIT_CODE.
 xs_wait_exit() {

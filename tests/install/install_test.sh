@@ -69,14 +69,10 @@ about=(630 195) file_dialog=(444 190) generator=(610 225)
 xs_wait_pixels "About box shown" "${about[@]}" "$XS_DARK"
 xs_click 320 140
 xs_wait_pixels "About box gone" "${about[@]}" "$XS_BLACK"
-xs_click 170 4                   # "Effekte"
-xs_wait_pixels "Effects menu open" 290 115 "$XS_MIDDLE"
-xs_move 200 114                  # "Textgenerator"
-sleep 0.2
-xs_click 200 114
+xs_menu_item 3 10                # "Effekte" > "Textgenerator"
 xs_wait_pixels "font dialog open" "${file_dialog[@]}" "$XS_DARK"
 xs_click 360 132                 # directory row 3: the drives sort first, "LW D:" is the fourth
-sleep 0.5
+xs_wait_some "fourth font module listed" 189 126 288 139 "$XS_WHITE"
 xs_click 230 132                 # file row 3
 sleep 0.2
 xs_click 343 62                  # "OK"
