@@ -239,6 +239,13 @@ xs_fail() {
       xdotool keydown F12 && sleep "$XS_HOLD" && xdotool keyup F12 && sleep 0.5
     fi
     cp "$XS_DIR"/ansimal-*.png "$XS_KEEP/" 2> /dev/null || true
+    local last
+    last=$(ls "$XS_KEEP"/ansimal-*.png 2> /dev/null | tail -n 1)
+    [ -z "$last" ] && [ -f "$XS_KEEP/last-screen.png" ] && last=$XS_KEEP/last-screen.png
+    if [ -n "$last" ]; then
+      echo "--- the screen at the end, one character per 8x8 pixels (${last##*/}) ---" >&2
+      "$XS_PROBE" "$last" --sketch >&2 || true
+    fi
     cp "$XS_DIR/.editor.log" "$XS_KEEP/editor.log" 2> /dev/null || true
     ls -la "$XS_DIR" > "$XS_KEEP/start-folder.txt" 2>&1
     echo "evidence kept in $XS_KEEP:" >&2
