@@ -13,35 +13,31 @@ xs_need_tools
 rm -rf "$3"
 xs_start "$1" "$2" "$3"
 
-# Pixels that tell the boxes apart (screen pixels, fill colours of the boxes).
-about=(630 195)       # inside the About box, right of its text
-file_dialog=(444 190) # inside the file dialog, right of its path line
-small_dialog=(205 145) # inside the format and the confirmation box, left of their buttons
+# Pixels of the small boxes: the fill left of their buttons, and a button's own fill.
+small_dialog=(205 145)
+ansi_button=(268 140)
+ok_button=(245 140)
 
-xs_wait_pixels "About box shown" "${about[@]}" "$XS_DARK"
-xs_click 320 140
-xs_wait_pixels "About box gone" "${about[@]}" "$XS_BLACK"
-
-xs_click 4 14                   # canvas cell (0, 0)
+xs_dismiss_about
+xs_click_cell 0 0
 xs_type "Hallo"
 xs_key Return
-xs_click 527 261                # foreground swatch 3, yellow
-xs_click 545 276                # background swatch 4, blue
+xs_fore 3                       # yellow
+xs_back 4                       # blue
 xs_type "Welt!"
 
 xs_menu_item 1 2                # "Datei" > "Speichern"
-xs_wait_pixels "file dialog open" "${file_dialog[@]}" "$XS_DARK"
+xs_wait_file_dialog
 xs_click 250 62                 # the name field; it holds the mask "*.ans"
-sleep 0.2
 for _ in 1 2 3 4 5; do xs_key BackSpace; done
 xs_type "bild.ans"
 xs_key Return
-xs_wait_pixels "format box open" "${small_dialog[@]}" "$XS_DARK"
+xs_wait_pixels "format box open" "${small_dialog[@]}" "$XS_DARK" "${ansi_button[@]}" "$XS_MIDDLE"
 xs_click 290 134                # "Ansi"
-xs_wait_pixels "back at the canvas" "${small_dialog[@]}" "$XS_BLACK" "${file_dialog[@]}" "$XS_BLACK"
+xs_wait_pixels "back at the canvas" "${small_dialog[@]}" "$XS_BLACK" 444 190 "$XS_BLACK"
 
 xs_menu_item 1 6                # "Datei" > "Beenden"
-xs_wait_pixels "quit question shown" "${small_dialog[@]}" "$XS_DARK"
+xs_wait_pixels "quit question shown" "${small_dialog[@]}" "$XS_DARK" "${ok_button[@]}" "$XS_GREEN"
 xs_click 269 134                # "OK"; the goodbye box follows, about two seconds
 xs_wait_exit
 xs_log "editor ended with exit code $XS_EXIT_CODE"

@@ -3,16 +3,19 @@
 # Positions are given in pixels of the 640x350 screen and mapped into the window through
 # the 4:3 view the window opens in. F12 screenshots are read back with screen_probe so that
 # a step waits until the screen shows what it waits for, not for a guessed time.
-# Sourced by tests/e2e/*.sh and docs/make_screenshots.sh; needs bash.
+# Sourced by the window tests (tests/e2e, tests/install) and docs/make_screenshots.sh.
 
 XS_SKIP=77                 # CTest's SKIP_RETURN_CODE for a machine without the tools
 XS_SCREEN=1600x1200x24     # big enough for the editor's preferred 1280x960 window
 XS_TIMEOUT=${XS_TIMEOUT:-20}  # seconds any one wait may take
-XS_HOLD=0.08               # seconds a key or button stays down
+XS_HOLD=0.15               # seconds a button stays down
+XS_KEY_HOLD=0.05           # seconds a key stays down
 XS_GAP=0.08                # seconds between two events
+XS_RETRY=4                 # seconds a click's effect may take before the click is repeated
 
 # Screen colours as the editor's colour table shows them.
-XS_BLACK=000000 XS_DARK=514528 XS_MIDDLE=a69255 XS_LIGHT=ffdf86 XS_WHITE=ffffff
+XS_BLACK=000000 XS_DARK=514528 XS_MIDDLE=a69255 XS_LIGHT=ffdf86 XS_DARKEST=302414
+XS_WHITE=ffffff XS_GREEN=00ff00
 
 XS_EDITOR="" XS_PROBE="" XS_DIR="" XS_KEEP=""
 XS_XVFB_PID="" XS_APP_PID="" XS_WID=""
@@ -55,7 +58,9 @@ xs_start() {
   done
   export DISPLAY=:$(tr -d '\n' < "$fdfile")
   xs_log "Xvfb on $DISPLAY, start folder $XS_DIR"
-  (cd "$XS_DIR" && HOME=$XS_DIR exec "$XS_EDITOR" > "$XS_DIR/.editor.log" 2>&1) &
+  # X11 even on a Wayland desktop; no sound card wanted.
+  (cd "$XS_DIR" && HOME=$XS_DIR SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+    exec "$XS_EDITOR" > "$XS_DIR/.editor.log" 2>&1) &
   XS_APP_PID=$!
   local deadline=$((SECONDS + XS_TIMEOUT))
   until XS_WID=$(xdotool search --onlyvisible --name '^ansimal$' 2> /dev/null | head -n 1) &&
@@ -65,7 +70,7 @@ xs_start() {
     sleep 0.1
   done
   xs_measure_view
-  xdotool windowfocus --sync "$XS_WID" 2> /dev/null || true
+  timeout 5 xdotool windowfocus --sync "$XS_WID" 2> /dev/null || true
   xs_move 320 175
 }
 
@@ -99,13 +104,25 @@ xs_click() {
   sleep "$XS_GAP"
 }
 
+# The click that dismisses the About box is short: the box returns on the press, and a
+# button still down when the main loop starts is a press on the canvas there.
+xs_dismiss_about() {
+  xs_wait_pixels "About box shown" 630 195 "$XS_DARK"
+  xs_move 320 140
+  xdotool mousedown 1
+  sleep 0.02
+  xdotool mouseup 1
+  sleep "$XS_GAP"
+  xs_wait_pixels "About box gone" 630 195 "$XS_BLACK"
+}
+
 # One key by its X keysym name, with the modifiers named after it held around it.
 xs_key() {
   local key=$1 m
   shift
   for m in "$@"; do xdotool keydown "$m"; done
   xdotool keydown "$key"
-  sleep "$XS_HOLD"
+  sleep "$XS_KEY_HOLD"
   xdotool keyup "$key"
   for m in "$@"; do xdotool keyup "$m"; done
   sleep "$XS_GAP"
@@ -175,26 +192,53 @@ xs_wait_pixels() {
 }
 XS_LAST_SHOT=""
 
-# xs_wait_some WHAT X1 Y1 X2 Y2 RGB: screenshots until a pixel of the rectangle shows the colour.
-xs_wait_some() {
-  local what=$1 deadline shot got
+# xs_until_some SECONDS X1 Y1 X2 Y2 RGB: screenshots until a pixel of the rectangle shows
+# the colour; false when the time runs out (the last shot stays in XS_LAST_SHOT).
+xs_until_some() {
+  local deadline=$((SECONDS + $1)) shot got
   shift
-  deadline=$((SECONDS + XS_TIMEOUT))
   while :; do
     shot=$(xs_shot) || xs_fail "F12 gave no screenshot"
     got=$("$XS_PROBE" "$shot" --count "$@")
     if ((got > 0)); then
       rm -f "$shot"
-      xs_log "$what"
       return 0
     fi
     if ((SECONDS >= deadline)); then
+      rm -f "$XS_LAST_SHOT"
       XS_LAST_SHOT=$shot
-      xs_fail "waited ${XS_TIMEOUT}s for $what: no pixel of $1,$2-$3,$4 shows $5"
+      return 1
     fi
     rm -f "$shot"
     sleep 0.1
   done
+}
+
+# xs_wait_some WHAT X1 Y1 X2 Y2 RGB: as xs_until_some, failing the test after XS_TIMEOUT.
+xs_wait_some() {
+  local what=$1
+  shift
+  xs_until_some "$XS_TIMEOUT" "$@" ||
+    xs_fail "waited ${XS_TIMEOUT}s for $what: no pixel of $1,$2-$3,$4 shows $5"
+  xs_log "$what"
+}
+
+# xs_click_until WHAT X Y X1 Y1 X2 Y2 RGB: a click the main loop takes, repeated until the
+# rectangle shows the colour. The mouse driver queues every press and release, but the main
+# loop reads the buttons twice before it acts, so a click that arrives while the program is
+# still busy drawing is read as press and release at once and does nothing, as on a real PC.
+xs_click_until() {
+  local what=$1 x=$2 y=$3 attempt
+  shift 3
+  for attempt in 1 2 3; do
+    xs_click "$x" "$y"
+    if xs_until_some "$XS_RETRY" "$@"; then
+      xs_log "$what"
+      return 0
+    fi
+    xs_log "$what: nothing yet after click $attempt"
+  done
+  xs_fail "$what: three clicks at $x,$y and no pixel of $1,$2-$3,$4 shows $5"
 }
 
 # xs_menu_item MENU ITEM: opens menu 1 "Datei", 2 "Bearbeiten" or 3 "Effekte" and picks its
@@ -204,13 +248,41 @@ xs_menu_item() {
   local m=$(($1 - 1)) item=$2
   local title_x=(20 100 170) x1=(0 55 150) x2=(80 200 295) y2=(80 80 120)
   local top=$((10 + 10 * item))
-  xs_click "${title_x[m]}" 4
-  xs_wait_pixels "menu $1 open" $((x2[m] - 5)) $((y2[m] - 5)) "$XS_MIDDLE" \
-    "${x2[m]}" $((y2[m] - 5)) "$XS_LIGHT"
+  xs_click_until "menu $1 open" "${title_x[m]}" 4 "${x2[m]}" $((y2[m] - 5)) "${x2[m]}" \
+    $((y2[m] - 5)) "$XS_LIGHT"
   xs_move $((x1[m] + 10)) $((top + 4))
   xs_wait_some "item $item of menu $1 highlighted" $((x1[m] + 1)) "$top" $((x2[m] - 1)) \
     $((top + 7)) "$XS_LIGHT"
   xs_click $((x1[m] + 10)) $((top + 4))
+}
+
+# The editor is back in its main loop after a box: the cursor mark, the medium shade put with
+# XOR, shows light pixels on the empty canvas cell (x, y).
+xs_wait_cursor_at() {
+  xs_wait_some "cursor mark at ($1, $2)" $((8 * $1)) $((8 * $2 + 10)) $((8 * $1 + 7)) \
+    $((8 * $2 + 17)) "$XS_LIGHT"
+}
+
+# A click on the empty canvas cell (x, y), repeated until the cursor mark shows there.
+xs_click_cell() {
+  xs_click_until "cursor at ($1, $2)" $((8 * $1 + 4)) $((8 * $2 + 14)) $((8 * $1)) \
+    $((8 * $2 + 10)) $((8 * $1 + 7)) $((8 * $2 + 17)) "$XS_LIGHT"
+}
+
+# Foreground (VG) or background (HG) colour N from the swatches, until its mark shows.
+xs_fore() {
+  local x=$((465 + 18 * $1))
+  xs_click_until "foreground $1" $((x + 8)) 261 $((x + 3)) 257 $((x + 12)) 265 "$XS_DARKEST"
+}
+xs_back() {
+  local x=$((465 + 18 * $1))
+  xs_click_until "background $1" $((x + 8)) 276 $((x + 3)) 272 $((x + 12)) 280 "$XS_DARKEST"
+}
+
+# The file dialog is taking clicks once its lists are drawn; the drive entries come last
+# and always fill the first directory row.
+xs_wait_file_dialog() {
+  xs_wait_some "file dialog open" 320 84 416 97 "$XS_WHITE"
 }
 
 # Waits for the editor to end and puts its exit code into XS_EXIT_CODE.

@@ -65,16 +65,12 @@ cp "$prefix/share/ansimal/fonts/blocks.chr" "$prefix/share/ansimal/fonts/zz.chr"
 xs_start "$prefix/bin/ansimal" "$probe" "$evidence"
 trap cleanup EXIT
 
-about=(630 195) file_dialog=(444 190) generator=(610 225)
-xs_wait_pixels "About box shown" "${about[@]}" "$XS_DARK"
-xs_click 320 140
-xs_wait_pixels "About box gone" "${about[@]}" "$XS_BLACK"
+xs_dismiss_about
 xs_menu_item 3 10                # "Effekte" > "Textgenerator"
-xs_wait_pixels "font dialog open" "${file_dialog[@]}" "$XS_DARK"
+xs_wait_file_dialog
 xs_click 360 132                 # directory row 3: the drives sort first, "LW D:" is the fourth
 xs_wait_some "fourth font module listed" 189 126 288 139 "$XS_WHITE"
 xs_click 230 132                 # file row 3
 sleep 0.2
 xs_click 343 62                  # "OK"
-xs_wait_pixels "text generator open with zz.chr from the installed font folder" \
-  "${generator[@]}" "$XS_DARK"
+xs_wait_pixels "text generator open with zz.chr from the installed font folder" 610 225 "$XS_DARK"
