@@ -13,6 +13,7 @@ xs_need_tools
 for f in ansimal screen_probe; do
   [ -x "$build/$f" ] || { echo "$build/$f is missing: build first (make build)" >&2; exit 1; }
 done
+rm -rf "$build/e2e-evidence/screenshots"
 xs_start "$build/ansimal" "$build/screen_probe" "$build/e2e-evidence/screenshots"
 
 small_dialog=(205 145) generator=(610 225) on_font_drive=""

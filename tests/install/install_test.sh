@@ -62,6 +62,7 @@ xs_need_tools
 # A fourth module, a copy of blocks.chr, sorts last in the installed folder alone: a source
 # tree or another installation behind drive D: has no fourth file row to pick.
 cp "$prefix/share/ansimal/fonts/blocks.chr" "$prefix/share/ansimal/fonts/zz.chr"
+rm -rf "$evidence"
 xs_start "$prefix/bin/ansimal" "$probe" "$evidence"
 trap cleanup EXIT
 
