@@ -169,10 +169,10 @@ xs_shot() {
 xs_wait_pixels() {
   local what=$1 deadline shot want got args=() i
   shift
-  local spec=("$@")
-  for ((i = 0; i < ${#spec[@]}; i += 3)); do args+=("${spec[i]}" "${spec[i + 1]}"); done
+  local points=("$@")
+  for ((i = 0; i < ${#points[@]}; i += 3)); do args+=("${points[i]}" "${points[i + 1]}"); done
   want=""
-  for ((i = 2; i < ${#spec[@]}; i += 3)); do want+="${spec[i]} "; done
+  for ((i = 2; i < ${#points[@]}; i += 3)); do want+="${points[i]} "; done
   deadline=$((SECONDS + XS_TIMEOUT))
   while :; do
     shot=$(xs_shot) || xs_fail "F12 gave no screenshot"
