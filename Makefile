@@ -1,7 +1,9 @@
 # The two everyday commands: `make run` starts the editor, `make test` runs every test.
+# `make install` puts the editor under PREFIX (DESTDIR for staging, as usual).
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: deps build run test test-plain test-asan bench clean
+.PHONY: deps build run test test-plain test-asan bench install clean
 
 deps:
 	@scripts/install-deps.sh
@@ -29,6 +31,9 @@ bench:
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 	@cmake --build build -j $(JOBS)
 	python3 bench/run.py
+
+install: build
+	cmake --install build --prefix "$(PREFIX)"
 
 clean:
 	rm -rf build build-asan

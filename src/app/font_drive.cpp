@@ -13,12 +13,18 @@ static bool IsFolder(const fs::path& p) {
   return fs::is_directory(p, ec);
 }
 
+std::string InstalledFontFolder(const std::string& exePath) {
+  fs::path installed = fs::path(exePath).parent_path().parent_path() / "share" / "ansimal" / "fonts";
+  return IsFolder(installed) ? installed.string() : "";
+}
+
+// The kernel's link names the program file itself, whatever link it was started through.
 std::string FontFolder() {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    fs::path installed = exe.parent_path().parent_path() / "share" / "ansimal" / "fonts";
-    if (IsFolder(installed)) return installed.string();
+    std::string installed = InstalledFontFolder(exe.string());
+    if (!installed.empty()) return installed;
   }
   if (IsFolder(ANSIMAL_FONT_DIR)) return ANSIMAL_FONT_DIR;
   if (IsFolder(ANSIMAL_SOURCE_FONT_DIR)) return ANSIMAL_SOURCE_FONT_DIR;
