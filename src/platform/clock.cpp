@@ -54,12 +54,21 @@ void PollHost() {
   CatchUp();
 }
 
+// An idle program waits for the next retrace, or for input if that comes first, so that a key
+// reaches the screen without waiting out the rest of the retrace period.
+static void IdleToNextRetrace() {
+  uint64_t next = RetraceStart(RetraceCount());
+  const Host& host = CurrentHost();
+  if (next > host.Now()) (host.Idle ? host.Idle : host.AdvanceTo)(next);
+  CatchUp();
+}
+
 void NotePoll(bool news) {
   if (news) {
     EmptyPolls = 0;
   } else if (++EmptyPolls >= IdlePollLimit) {
     EmptyPolls = 0;
-    SleepToNextRetrace();
+    IdleToNextRetrace();
   }
 }
 

@@ -11,6 +11,8 @@ struct Host {
   void (*AdvanceTo)(uint64_t micros);  // let time pass, delivering input and showing frames
   void (*Pump)();                    // deliver pending host input without waiting
   void (*Tone)(int hz);              // speaker on at hz, or off with 0
+  // As AdvanceTo, but may return early when input arrives; none means AdvanceTo.
+  void (*Idle)(uint64_t micros) = nullptr;
 };
 
 void InstallHost(const Host& host);

@@ -62,3 +62,24 @@ TEST(Clock, RetraceWaitReturnsAtTheNextRetraceFromAnywhere) {
   EXPECT_EQ(pc::RetraceCount() - first, 10u);
   pc::headless::Start();
 }
+
+namespace {
+uint64_t IdleNow = 0, IdleAskedFor = 0;
+uint64_t IdleHostNow() { return IdleNow; }
+void IdleHostAdvanceTo(uint64_t micros) { IdleNow = micros; }
+// Input arrives 1 ms into the wait, so the wait ends there.
+void IdleHostIdle(uint64_t micros) {
+  IdleAskedFor = micros;
+  IdleNow += 1000;
+}
+}  // namespace
+
+TEST(Clock, AnIdleProgramWaitsForTheNextRetraceOrInputWhicheverComesFirst) {
+  pc::headless::Start();
+  IdleNow = pc::RetraceStart(3) + 2000;
+  pc::InstallHost({IdleHostNow, IdleHostAdvanceTo, LateHostPump, LateHostTone, IdleHostIdle});
+  for (int i = 0; i < pc::IdlePollLimit; i++) pc::NotePoll(false);
+  EXPECT_EQ(IdleAskedFor, pc::RetraceStart(4));
+  EXPECT_EQ(pc::NowMicros(), pc::RetraceStart(3) + 3000);
+  pc::headless::Start();
+}

@@ -188,12 +188,14 @@ static void DrainEvents() {
 }
 
 // Sleeps until an event comes or the time is up (rounded up to SDL's milliseconds).
-static void WaitEvents(uint64_t micros) {
+// True when an event arrived.
+static bool WaitEvents(uint64_t micros) {
   int ms = static_cast<int>(std::min<uint64_t>((micros + 999) / 1000, INT_MAX));
   SDL_Event e;
-  if (!SDL_WaitEventTimeout(&e, ms)) return;
+  if (!SDL_WaitEventTimeout(&e, ms)) return false;
   Handle(e);
   DrainEvents();
+  return true;
 }
 
 // --- The host ---
@@ -213,6 +215,15 @@ static void HostAdvanceTo(uint64_t target) {
     if (now < target && RetracesAt(now) != LastLook) LookAtFrame(now);
   }
   LastPoll = now;
+}
+
+// The frame is shown first, then the wait ends at the target or with the first event.
+static void HostIdle(uint64_t target) {
+  if (!Running) return HostAdvanceTo(target);
+  uint64_t now = HostNow();
+  LookAtFrame(now);
+  while (now < target && !WaitEvents(target - now)) now = HostNow();
+  LastPoll = HostNow();
 }
 
 static void HostPump() {
@@ -261,7 +272,7 @@ bool StartWindowHost(std::string& error) {
   const char* log = std::getenv("ANSIMAL_FRAME_LOG");
   FrameLog = log && *log ? std::fopen(log, "w") : nullptr;
   Running = true;
-  InstallHost({HostNow, HostAdvanceTo, HostPump, HostTone});
+  InstallHost({HostNow, HostAdvanceTo, HostPump, HostTone, HostIdle});
   ResetMachine();
   KeymapReset();
   KeymapMods(sdl::HostModsOf(static_cast<Uint16>(SDL_GetModState())));
