@@ -1,7 +1,7 @@
 # The two everyday commands: `make run` starts the editor, `make test` runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test test-plain test-asan clean
+.PHONY: deps build run test test-plain test-asan build-fuzz fuzz test-fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -21,7 +21,22 @@ test-asan: deps
 	@cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
-test: test-plain test-asan
+# libFuzzer targets (clang-14, ASan, UBSan) of the readers of outside files; FUZZ_SECONDS each,
+# side by side, FUZZ_JOBS processes per target.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
+
+build-fuzz: deps
+	@CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DANSIMAL_FUZZ=ON > /dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+
+fuzz: build-fuzz
+	scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+test-fuzz: build-fuzz
+	scripts/fuzz.sh build-fuzz 10 1
+
+test: test-plain test-asan test-fuzz
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz
