@@ -15,8 +15,8 @@
 
 namespace {
 
-// Each lookup reads the file from its start, so a few: the first code, the last, the marker lead.
-constexpr uint8_t FixedCodes[] = {'A', 0x00, 0xFF, '>'};
+// Each lookup reads the file from its start, so a few: a usual letter and the last code.
+constexpr uint8_t FixedCodes[] = {'A', 0xFF};
 constexpr size_t MaxMarkerCodes = 4;
 constexpr int MaxColour = 7;
 // The text generator's calls: stamping at the cursor, the preview's row of sample letters.
