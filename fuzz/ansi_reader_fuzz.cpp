@@ -1,19 +1,25 @@
 // The ANSI decoder on arbitrary bytes: decoded whole, then again in pieces whose sizes come from
 // the input, so a sequence or line end may be cut anywhere; both pictures must agree, every cell
 // and colour must be in range, and the picture goes into the canvas planes as ReadAnsi stores it.
+// Saved by the writer and read back, the picture must come back, unless it holds one of the
+// bytes the file cannot carry as characters (CR, 1Ah, ESC); spaces past the written extent
+// come back in 0 on 0.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "canvas/canvas.h"
 #include "files/ansi_reader.h"
+#include "files/ansi_writer.h"
 
 namespace {
 
 constexpr int MaxColour = 7;
 constexpr int MaxPieceShift = 14;  // pieces of 1 byte up to 16 kB, spread evenly on a log scale
 
-AnsiDecoder Whole, Pieces;
+constexpr uint8_t Cr = 0x0D, EndOfFile = 0x1A, Esc = 0x1B;
+
+AnsiDecoder Whole, Pieces, ReadBack;
 
 uint64_t Fnv1a(const uint8_t* data, size_t size) {
   uint64_t h = 14695981039346656037ull;
@@ -63,6 +69,26 @@ bool SamePicture(const AnsiDecoder& a, const AnsiDecoder& b) {
          std::memcmp(a.Backs, b.Backs, sizeof a.Backs) == 0 && a.Fore == b.Fore && a.Back == b.Back;
 }
 
+bool CarriedByFile(const AnsiDecoder& d) {
+  for (int x = 0; x < ShownCols; x++)
+    for (int y = 0; y < ShownRows; y++) {
+      uint8_t ch = d.Chars[x][y];
+      if (ch == Cr || ch == EndOfFile || ch == Esc) return false;
+    }
+  return true;
+}
+
+void CheckReadBack(const AnsiDecoder& written) {
+  DecodeAnsi(ReadBack, EncodeAnsi());
+  for (int x = 0; x < ShownCols; x++)
+    for (int y = 0; y < ShownRows; y++) {
+      uint8_t ch = written.Chars[x][y], fore = ReadBack.Fores[x][y], back = ReadBack.Backs[x][y];
+      Check(ReadBack.Chars[x][y] == ch);
+      bool sameColours = fore == written.Fores[x][y] && back == written.Backs[x][y];
+      Check(sameColours || (ch == Space && fore == 0 && back == 0));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -78,5 +104,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StoreAnsiPicture(Whole);
   for (int y = 0; y < CanvasRows; y++) Check(CharPlane[ShownCols][y] == Space);
   for (int x = 0; x < CanvasCols; x++) Check(CharPlane[x][ShownRows] == Space);
+  if (CarriedByFile(Whole)) CheckReadBack(Whole);
   return 0;
 }

@@ -8,7 +8,7 @@ build=${1:?build folder} seconds=${2:?seconds} jobs=${3:-1}
 cd "$(dirname "$0")/.."
 # Longer inputs cost more per run than they add in coverage to these byte-wise readers: a
 # screen of pieces up to 16 kB, a module of several glyphs, a FIGlet font of a few hundred glyph rows.
-declare -A max_len=([ansi_reader_fuzz]=16384 [font_module_fuzz]=4096 [figlet_fuzz]=16384)
+declare -A max_len=([ansi_reader_fuzz]=16384 [font_module_fuzz]=4096 [figlet_fuzz]=8192)
 targets=(ansi_reader_fuzz font_module_fuzz figlet_fuzz)
 fonts="$(figlet -I2)"
 "$build/fuzz/make_seeds" "$build/corpus" "$fonts/standard.flf" "$fonts/small.flf" \
