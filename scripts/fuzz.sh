@@ -7,8 +7,9 @@ set -uo pipefail
 build=${1:?build folder} seconds=${2:?seconds} jobs=${3:-1}
 cd "$(dirname "$0")/.."
 # Longer inputs cost more per run than they add in coverage to these byte-wise readers: a
-# screen of pieces up to 16 kB, a module of several glyphs, a FIGlet font of a few hundred glyph rows.
-declare -A max_len=([ansi_reader_fuzz]=16384 [font_module_fuzz]=4096 [figlet_fuzz]=8192)
+# screen of pieces up to 16 kB, a module of several glyphs, a FIGlet font of short glyphs
+# (whole fonts and the 100 kB line go through in the seed pass).
+declare -A max_len=([ansi_reader_fuzz]=16384 [font_module_fuzz]=4096 [figlet_fuzz]=4096)
 targets=(ansi_reader_fuzz font_module_fuzz figlet_fuzz)
 fonts="$(figlet -I2)"
 "$build/fuzz/make_seeds" "$build/corpus" "$fonts/standard.flf" "$fonts/small.flf" \
@@ -37,9 +38,11 @@ done
 for i in "${!targets[@]}"; do
   t=${targets[$i]}
   if wait "${pids[$i]}"; then
-    runs=$(grep -E '^#[0-9]+' "$build/logs/$t.log" | tail -n 1)
-    rate=$(grep -E 'stat::average_exec_per_sec' "$build/logs/$t.log" | tail -n 1)
-    echo "$t: ${runs}${rate:+  ($rate)}"
+    # One process ends with "#N DONE ...", fork mode with its last "#N: ..." status line.
+    last=$(grep -E '^#[0-9]+' "$build/logs/$t.log" | tail -n 1)
+    runs=${last%%[!#0-9]*}
+    echo "$t: ${runs#\#} runs, $((${runs#\#} / seconds)) runs/s in all"
+    echo "  $last"
   else
     echo "$t: FAILED, see $build/logs/$t.log"
     grep -E 'ERROR|SUMMARY|Test unit written|artifact' "$build/logs/$t.log" | head -n 10
