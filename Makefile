@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: deps build run test test-plain test-asan bench install clean
+.PHONY: deps build run test test-plain test-asan build-fuzz fuzz test-fuzz bench install clean
 
 deps:
 	@scripts/install-deps.sh
@@ -23,7 +23,22 @@ test-asan: deps
 	@cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
-test: test-plain test-asan
+# libFuzzer targets (clang-14, ASan, UBSan) of the readers of outside files; FUZZ_SECONDS each,
+# side by side, FUZZ_JOBS processes per target.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
+
+build-fuzz: deps
+	@CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DANSIMAL_FUZZ=ON > /dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+
+fuzz: build-fuzz
+	scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+test-fuzz: build-fuzz
+	scripts/fuzz.sh build-fuzz 10 1
+
+test: test-plain test-asan test-fuzz
 
 # Benchmarks, not part of the tests: figures and ratios of one run, side by side (needs Xvfb).
 bench:
@@ -36,4 +51,4 @@ install: build
 	cmake --install build --prefix "$(PREFIX)"
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz
