@@ -18,6 +18,13 @@ fonts="$(figlet -I2)"
 "$build/fuzz/make_seeds" "$build/corpus" "$fonts/standard.flf" "$fonts/small.flf" \
   tests/textgen/fixtures/german.flf || exit 1
 mkdir -p "$build/logs" "$build/crashes"
+# The targets' scratch files (one folder per process) go to one folder of the run, on tmpfs when
+# there is one, removed at the end even when a process was killed or crashed.
+scratch=/dev/shm
+[ -w "$scratch" ] || scratch=/tmp
+TMPDIR=$(mktemp -d "$scratch/ansimal-fuzz-run-XXXXXX") || exit 1
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 
 status=0
 for t in "${targets[@]}"; do
