@@ -24,16 +24,17 @@ test-asan: deps
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 # libFuzzer targets (clang-14, ASan, UBSan) of the readers of outside files; FUZZ_SECONDS each,
-# side by side, FUZZ_JOBS processes per target.
+# side by side, FUZZ_JOBS processes per target, FUZZ_TARGETS to run only some (all by default).
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
+FUZZ_TARGETS ?=
 
 build-fuzz: deps
 	@CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DANSIMAL_FUZZ=ON > /dev/null
 	@cmake --build build-fuzz -j $(JOBS)
 
 fuzz: build-fuzz
-	scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+	scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
 test-fuzz: build-fuzz
 	scripts/fuzz.sh build-fuzz 10 1

@@ -1,20 +1,30 @@
 #!/usr/bin/env bash
-# scripts/fuzz.sh BUILD SECONDS [JOBS]: writes the seed corpora, runs every input of them through
-# each fuzz target of BUILD in full, then fuzzes all targets side by side for SECONDS seconds
-# (JOBS processes each, libFuzzer's fork mode when more than one). Inputs that add coverage go
-# to BUILD/found/<target>/, crashing ones to BUILD/crashes/; prints each target's run counts.
+# scripts/fuzz.sh BUILD SECONDS [JOBS [TARGET...]]: writes the seed corpora, runs every input of
+# them through each fuzz target of BUILD in full, then fuzzes the targets (all when none is named)
+# side by side for SECONDS seconds, JOBS processes each (libFuzzer's fork mode when more than
+# one). Inputs that add coverage go to BUILD/found/<target>/, crashing ones to BUILD/crashes/;
+# prints each target's run counts.
 set -uo pipefail
 build=${1:?build folder} seconds=${2:?seconds} jobs=${3:-1}
+shift $(($# < 3 ? $# : 3))
 cd "$(dirname "$0")/.."
 # Longer inputs cost more per run than they add in coverage to these byte-wise readers: a
 # screen of pieces up to 16 kB, a module of several glyphs, a FIGlet font of short glyphs
 # (whole fonts and the 100 kB line go through in the seed pass).
 declare -A max_len=([ansi_reader_fuzz]=16384 [font_module_fuzz]=4096 [figlet_fuzz]=4096)
-targets=(ansi_reader_fuzz font_module_fuzz figlet_fuzz)
+targets=("$@")
+((${#targets[@]} > 0)) || targets=(ansi_reader_fuzz font_module_fuzz figlet_fuzz)
 fonts="$(figlet -I2)"
 "$build/fuzz/make_seeds" "$build/corpus" "$fonts/standard.flf" "$fonts/small.flf" \
   tests/textgen/fixtures/german.flf || exit 1
 mkdir -p "$build/logs" "$build/crashes"
+# The targets' scratch files (one folder per process) go to one folder of the run, on tmpfs when
+# there is one, removed at the end even when a process was killed or crashed.
+scratch=/dev/shm
+[ -w "$scratch" ] || scratch=/tmp
+TMPDIR=$(mktemp -d "$scratch/ansimal-fuzz-run-XXXXXX") || exit 1
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 
 status=0
 for t in "${targets[@]}"; do
