@@ -37,7 +37,7 @@ struct MainScreen : ::testing::Test {
 
 TEST_F(MainScreen, MatchesTheGoldenPicture) {
   std::string golden = std::string(ANSIMAL_TEST_DIR) + "/app/main_screen.png";
-  std::string actual = std::string(ANSIMAL_BINARY_DIR) + "/main_screen-actual.png";
+  std::string actual = std::string(ANSIMAL_TEST_DIR) + "/app/main_screen-actual.png";
   std::vector<uint32_t> expected;
   int w = 0, h = 0;
   if (!pc::ReadPngRgb(golden, expected, w, h)) {
