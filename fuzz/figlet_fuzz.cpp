@@ -92,9 +92,7 @@ void CheckAdvance(const ModuleGlyph& g) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  pc::headless::Start();
-  FuzzMapFolder();
-  CanvasReset();
+  FuzzStartWithFolder();
   return 0;
 }
 

@@ -149,9 +149,7 @@ void FillCanvas() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  pc::headless::Start();
-  FuzzMapFolder();
-  CanvasReset();
+  FuzzStartWithFolder();
   return 0;
 }
 

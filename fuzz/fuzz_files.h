@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <string>
 
+#include "canvas/canvas.h"
 #include "platform/dos.h"
+#include "platform/headless/headless.h"
 
 inline std::string& FuzzFolder() {
   static std::string folder;  // host path of the process's own folder
@@ -31,6 +33,13 @@ inline void FuzzMapFolder() {
     std::atexit([] { std::filesystem::remove_all(FuzzFolder()); });
   }
   pc::DosMapDrive('D', FuzzFolder());
+}
+
+// A fresh headless machine with the folder as D: and an empty canvas, for targets that read files.
+inline void FuzzStartWithFolder() {
+  pc::headless::Start();
+  FuzzMapFolder();
+  CanvasReset();
 }
 
 inline std::string FuzzHostPath(const char* name) { return FuzzFolder() + "/" + name; }
