@@ -14,6 +14,7 @@
 #include "app/program.h"
 #include "canvas/canvas.h"
 #include "platform/dos.h"
+#include "support/host_files.h"
 #include "platform/host.h"
 #include "platform/mouse_driver.h"
 #include "support/menu_script.h"
@@ -34,14 +35,7 @@ struct FileCommands : ::testing::Test {
 
 void File(FileItem item) { ChooseItem(FileMenu, item); }
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
-void Spit(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 const std::string HiFile = "\x1B[37m\x1B[40mHi\x1B[30m \r\n\x1B[0m\r\n";
 }  // namespace
@@ -55,7 +49,7 @@ TEST_F(FileCommands, SaveAsAnsiWritesTheCanvasAndOpenReadsItBack) {
   File(OpenItem);
   EnterFileName("bild.ans");
   ASSERT_EQ(RunEditor(), 0);
-  EXPECT_EQ(Slurp(Host("bild.ans")), HiFile);
+  EXPECT_EQ(ReadHost(Host("bild.ans")), HiFile);
   EXPECT_EQ(CharPlane[0][0], 'H');
   EXPECT_EQ(CharPlane[1][0], 'i');
   EXPECT_EQ(CursorX, 0);
@@ -69,11 +63,11 @@ TEST_F(FileCommands, SavingAsTextWritesPlainRows) {
   EnterFileName("bild.txt");
   hl::Click(230, 135);  // "Text"
   ASSERT_EQ(RunEditor(), 0);
-  EXPECT_EQ(Slurp(Host("bild.txt")), "Hi \r\n");
+  EXPECT_EQ(ReadHost(Host("bild.txt")), "Hi \r\n");
 }
 
 TEST_F(FileCommands, OverwriteIsAskedAfterTheFormatAndAbbruchWritesNothing) {
-  Spit(Host("alt.ans"), "old");
+  WriteHost(Host("alt.ans"), "old");
   hl::Type("Hi");
   File(SaveItem);
   EnterFileName("alt.ans");
@@ -82,19 +76,19 @@ TEST_F(FileCommands, OverwriteIsAskedAfterTheFormatAndAbbruchWritesNothing) {
   CaptureAt(question);
   Answer(KeyEsc);
   ASSERT_EQ(RunEditor(), 0);
-  EXPECT_EQ(Slurp(Host("alt.ans")), "old");
+  EXPECT_EQ(ReadHost(Host("alt.ans")), "old");
   EXPECT_EQ(Pixel(question, 250, 135), 9) << "the OK button of the question";
 }
 
 TEST_F(FileCommands, OverwriteConfirmedReplacesTheFile) {
-  Spit(Host("alt.ans"), "old");
+  WriteHost(Host("alt.ans"), "old");
   hl::Type("Hi");
   File(SaveItem);
   EnterFileName("alt.ans");
   ChooseAnsi();
   Answer(KeyEnter);
   ASSERT_EQ(RunEditor(), 0);
-  EXPECT_EQ(Slurp(Host("alt.ans")), HiFile);
+  EXPECT_EQ(ReadHost(Host("alt.ans")), HiFile);
 }
 
 TEST_F(FileCommands, AFailedSaveShowsTheErrorBoxAndKeepsTheEditorAndItsPicture) {
@@ -132,7 +126,7 @@ TEST_F(FileCommands, OpeningAFolderShowsTheErrorBoxAndAMissingFileChangesNothing
 }
 
 TEST_F(FileCommands, ReadOnlyArtOpens) {
-  Spit(Host("nur.ans"), HiFile);
+  WriteHost(Host("nur.ans"), HiFile);
   ASSERT_EQ(chmod(Host("nur.ans").c_str(), 0444), 0);
   File(OpenItem);
   EnterFileName("nur.ans");

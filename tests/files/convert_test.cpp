@@ -18,6 +18,7 @@
 #include "platform/png.h"
 #include "platform/vga.h"
 #include "ui/graphics.h"
+#include "support/host_files.h"
 
 namespace {
 
@@ -26,16 +27,7 @@ std::string MakeTempDir() {
   return mkdtemp(name) ? name : "";
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 struct ToolRun {
   int exitCode;
@@ -46,7 +38,7 @@ ToolRun Convert(const std::string& dir, const std::string& args) {
   std::string errPath = dir + "/stderr";
   std::string command = std::string(ANSIMAL_BINARY_DIR) + "/ansimal-convert " + args + " 2>" + errPath + " >/dev/null";
   int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(errPath)};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadHost(errPath)};
 }
 
 // A red H on blue, a yellow i, and a full row that goes on at row 1.
@@ -58,7 +50,7 @@ class ConvertTool : public ::testing::Test {
     dir = MakeTempDir();
     ASSERT_FALSE(dir.empty());
     in = dir + "/in.ans";
-    WriteFile(in, Picture);
+    WriteHost(in, Picture);
   }
   void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
   std::string dir, in;
@@ -79,7 +71,7 @@ TEST_F(ConvertTool, WritesAnsiAndPlainTextWithTheEditorsWriters) {
   for (const Case& c : cases) {
     ToolRun r = Convert(dir, in + " " + dir + c.out);
     EXPECT_EQ(r.exitCode, 0) << c.out << ": " << r.err;
-    EXPECT_EQ(ReadFile(dir + c.out), c.bytes) << c.out;
+    EXPECT_EQ(ReadHost(dir + c.out), c.bytes) << c.out;
   }
 }
 
@@ -108,7 +100,7 @@ TEST_F(ConvertTool, PngIsTheCanvasAsTheEditorPaintsIt) {
 
 TEST_F(ConvertTool, UnreadableInputOrUnwritableOutputGivesOneLineAndExitOne) {
   mkfifo((dir + "/fifo").c_str(), 0600);
-  WriteFile(dir + "/bad.flf", "not a FIGlet font\n");
+  WriteHost(dir + "/bad.flf", "not a FIGlet font\n");
   const std::string cases[] = {
       dir + "/missing.ans " + dir + "/out.ans",
       dir + " " + dir + "/out.ans",                 // a folder
@@ -133,5 +125,5 @@ TEST_F(ConvertTool, HelpExplainsTheUsage) {
   std::string outPath = dir + "/help";
   int status = std::system((std::string(ANSIMAL_BINARY_DIR) + "/ansimal-convert --help >" + outPath).c_str());
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_NE(ReadFile(outPath).find("ansimal-convert IN OUT"), std::string::npos);
+  EXPECT_NE(ReadHost(outPath).find("ansimal-convert IN OUT"), std::string::npos);
 }

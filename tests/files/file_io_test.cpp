@@ -17,6 +17,7 @@
 #include "files/ansi_writer.h"
 #include "files/file_tests.h"
 #include "platform/dos.h"
+#include "support/host_files.h"
 #include "platform/headless/headless.h"
 
 namespace {
@@ -26,16 +27,7 @@ constexpr int NobodyId = 65534;
 const std::string WorkedExample =
     "\x1B[31m\x1B[44mHi\x1B[30m\x1B[40m \r\n \r\n     \x1B[37m!\x1B[30m \r\n\x1B[0m\r\n";
 
-void WriteHost(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
-std::string ReadHost(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 // "/tmp/x/a.ans" is "C:\tmp\x\a.ans".
 std::string OnC(const std::string& hostPath) {

@@ -28,6 +28,7 @@
 #include "canvas/canvas.h"
 #include "files/ansi_writer.h"
 #include "platform/dos.h"
+#include "support/host_files.h"
 #include "platform/headless/headless.h"
 #include "support/menu_script.h"
 #include "support/session.h"
@@ -54,23 +55,8 @@ struct Fault {
   int error;            // the DOS error the box shows
 };
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
-void Spit(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
-std::vector<std::string> List(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Both colours change at every cell, so the ANSI screen is far larger than the space left.
 struct Picture {
@@ -156,7 +142,7 @@ void RunFault(const Fault& f, const std::string& base, int reasonFd) {
     refuse("mount tmpfs");
   std::string art = mnt + "/art", moved = mnt + "/weg";
   fs::create_directory(art);
-  Spit(art + "/bild.ans", OldFile);
+  WriteHost(art + "/bild.ans", OldFile);
   if (f.tinyDisk) FillDisk(mnt + "/filler", FreeOnTinyDisk);
   if (f.readOnly && mount(nullptr, mnt.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
     refuse("remount read-only");
@@ -164,7 +150,7 @@ void RunFault(const Fault& f, const std::string& base, int reasonFd) {
   Picture picture = BusyPicture();
   PutIntoPlanes(picture);
   std::string pictureFile = EncodeAnsi();
-  Spit(base + "/src.ans", pictureFile);
+  WriteHost(base + "/src.ans", pictureFile);
   fs::create_directory(base + "/ok");
   if (f.tinyDisk) {
     struct statvfs v;
@@ -197,13 +183,13 @@ void RunFault(const Fault& f, const std::string& base, int reasonFd) {
   EXPECT_EQ(Pixel(box, 300, 150), 9) << "the error box's OK button";
   EXPECT_TRUE(BoxTellsError(box, f.error));
   std::string folder = f.folderVanishes ? moved : art;
-  EXPECT_TRUE(Slurp(folder + "/bild.ans") == OldFile) << "the old file is untouched";
-  EXPECT_EQ(List(folder), std::vector<std::string>{"bild.ans"}) << "no temporary file";
+  EXPECT_TRUE(ReadHost(folder + "/bild.ans") == OldFile) << "the old file is untouched";
+  EXPECT_EQ(ListHost(folder), std::vector<std::string>{"bild.ans"}) << "no temporary file";
   if (f.folderVanishes) {
     EXPECT_FALSE(fs::exists(art)) << "the folder is not made again";
   }
-  EXPECT_TRUE(Slurp(base + "/ok/bild.ans") == pictureFile) << "the later save";
-  EXPECT_EQ(List(base + "/ok"), std::vector<std::string>{"bild.ans"});
+  EXPECT_TRUE(ReadHost(base + "/ok/bild.ans") == pictureFile) << "the later save";
+  EXPECT_EQ(ListHost(base + "/ok"), std::vector<std::string>{"bild.ans"});
   EXPECT_EQ(CellsChanged(picture), 0);
   EXPECT_EQ(CharPlane[0][0], '!') << "typed after the save, at (0, 0)";
 }
@@ -279,7 +265,7 @@ Picture OtherPicture() {
 
 std::vector<std::string> TempFiles(const std::string& folder) {
   std::vector<std::string> temps;
-  for (const std::string& name : List(folder))
+  for (const std::string& name : ListHost(folder))
     if (name.rfind(pc::SaveTempPrefix, 0) == 0) temps.push_back(name);
   return temps;
 }
@@ -328,7 +314,7 @@ TEST(SaveFaults, KilledSaveLeavesTheOldOrTheNewFileWhole) {
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "kill " << k;
-    std::string now = Slurp(target);
+    std::string now = ReadHost(target);
     bool whole = now == files[0] || now == files[1];
     EXPECT_TRUE(whole) << "kill " << k << ": " << now.size() << " bytes, neither picture";
     if (whole) seen[now == files[0] ? 0 : 1]++;
@@ -343,7 +329,7 @@ TEST(SaveFaults, KilledSaveLeavesTheOldOrTheNewFileWhole) {
   munmap(saves, sizeof(long));
   PutIntoPlanes(pictures[1]);
   EXPECT_EQ(WriteAnsi(dosTarget), pc::DosOk);
-  EXPECT_TRUE(Slurp(target) == files[1]);
-  EXPECT_EQ(List(dir), std::vector<std::string>{"bild.ans"}) << "the last save tidied up";
+  EXPECT_TRUE(ReadHost(target) == files[1]);
+  EXPECT_EQ(ListHost(dir), std::vector<std::string>{"bild.ans"}) << "the last save tidied up";
   fs::remove_all(dir);
 }

@@ -18,28 +18,14 @@
 
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "support/host_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadHost(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
-void WriteHost(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
-std::vector<std::string> ListHost(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // "NAME:attr" of every entry a search reports, sorted; error is what ended the search.
 std::vector<std::string> Search(const std::string& mask, uint8_t attr, int* error = nullptr) {
