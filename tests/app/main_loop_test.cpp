@@ -18,8 +18,7 @@ TEST(MainLoop, ClickPlacesTheCursorAndShowsItsPosition) {
   Begin();
   ClickCell(12, 3);
   Screen shot;
-  hl::Wait(3);
-  CaptureAt(shot);
+  CaptureSettled(shot);
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_EQ(CursorX, 12);
   EXPECT_EQ(CursorY, 3);
@@ -40,8 +39,7 @@ TEST(MainLoop, DraggingMarksAnOrderedBlockAndLeavesTheCursorOnTheAnchor) {
     Begin();
     hl::Drag(CellPx(c.fromX), CellPy(c.fromY), CellPx(c.toX), CellPy(c.toY));
     Screen shot;
-    hl::Wait(3);
-    CaptureAt(shot);
+    CaptureSettled(shot);
     ASSERT_EQ(RunEditor(), 0);
     EXPECT_EQ(BlockX1, c.x1);
     EXPECT_EQ(BlockY1, c.y1);
@@ -90,8 +88,7 @@ TEST(MainLoop, PressInTheCanvasRemovesTheOldHighlightFirst) {
   hl::Drag(CellPx(1), CellPy(1), CellPx(4), CellPy(3));
   ClickCell(20, 20);
   Screen shot;
-  hl::Wait(3);
-  CaptureAt(shot);
+  CaptureSettled(shot);
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_FALSE(BlockMarked());
   EXPECT_EQ(Pixel(shot, CellLeft(2) + 1, CellTop(2) + 1), 7);
@@ -120,8 +117,7 @@ TEST(MainLoop, PaletteTypesItsCharacterLikeAKey) {
   ClickCell(7, 7);
   hl::Click(16 * 16 + 18, 11 * 0 + 260);     // row 0, column 16: the full block
   Screen shot;
-  hl::Wait(3);
-  CaptureAt(shot);
+  CaptureSettled(shot);
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_EQ(CharPlane[7][7], 0xDB);
   EXPECT_EQ(CursorX, 7);

@@ -49,8 +49,7 @@ TEST(Typing, InsertModeShiftsTheRestOfTheRowRight) {
   ClickCell(2, 3);
   hl::Type("x");
   Screen shot;
-  hl::Wait(3);
-  CaptureAt(shot);
+  CaptureSettled(shot);
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_EQ(RowText(3, 9), "ABxCDEFGH");
   EXPECT_EQ(CharPlane[79][3], Space) << "the old column 79 is lost";
@@ -131,8 +130,7 @@ TEST(Typing, CtrlYDeletesTheCursorRowOnlyWithoutLockKeys) {
   ClickCell(4, 29);
   PressCtrl(25, 0x2C);
   Screen shot;
-  hl::Wait(3);
-  CaptureAt(shot);
+  CaptureSettled(shot);
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_EQ(CharPlane[0][0], 'b');
   EXPECT_EQ(CharPlane[0][27], 'c');

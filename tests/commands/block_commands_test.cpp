@@ -60,8 +60,7 @@ TEST(BlockCommands, CancellingEitherQuestionLeavesNoBlock) {
       Answer(false);
     }
     Screen shot;
-    hl::Wait(3);
-    CaptureAt(shot);
+    CaptureSettled(shot);
     ASSERT_EQ(RunEditor(), 0);
     EXPECT_FALSE(BlockMarked());
     EXPECT_EQ(BlockX1, NoMark);
@@ -87,8 +86,7 @@ TEST(BlockCommands, CutAndPasteMovesTheCellsWithTheirColours) {
   ClickCell(30, 20);
   Edit(PasteItem);
   Screen shot;
-  hl::Wait(3);
-  CaptureAt(shot);
+  CaptureSettled(shot);
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_EQ(CharPlane[30][20], 'A');
   EXPECT_EQ(CharPlane[33][22], 'A' + 11);

@@ -60,6 +60,11 @@ void CaptureAt(Screen& into) {
   pc::headless::Then([&into] { into = Capture(); });
 }
 
+void CaptureSettled(Screen& into) {
+  pc::headless::Wait(3);
+  CaptureAt(into);
+}
+
 static void Restore(const Screen& s) { std::memcpy(pc::Vram, s.data(), s.size()); }
 
 std::vector<Cell> CellsDifferingFromPlanes(const Screen& shot) {

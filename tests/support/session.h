@@ -38,6 +38,8 @@ using Screen = std::vector<uint8_t>;  // 640 x 350 screen colours
 Screen Capture();
 // Captures the screen at the script cursor into the given place.
 void CaptureAt(Screen& into);
+// The same, once the program has had three retraces to finish drawing.
+void CaptureSettled(Screen& into);
 // Cells of the canvas whose pixels differ from a fresh paint of the planes.
 struct Cell {
   int x, y;
