@@ -118,7 +118,6 @@ void ApplyQueuedButton() {
 bool PointerVisible() { return Level == 0; }
 int PointerX() { return X; }
 int PointerY() { return Y; }
-uint8_t ButtonState() { return Buttons; }
 int VisibilityLevel() { return Level; }
 
 }  // namespace pc

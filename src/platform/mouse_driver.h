@@ -22,7 +22,6 @@ void ApplyQueuedButton();                   // one queued change, at a retrace s
 bool PointerVisible();
 int PointerX();
 int PointerY();
-uint8_t ButtonState();  // bit 0 left, bit 1 right, bit 2 middle, as function 3 reports
 int VisibilityLevel();  // 0 visible, negative hidden
 
 }  // namespace pc

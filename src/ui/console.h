@@ -14,6 +14,8 @@ void GotoXY(int col, int row);  // 1-based
 int WhereX();
 int WhereY();
 void TextColor(int colour);
+// On the graphics screen the BIOS draws text on black whatever the background; kept for the
+// calls of a program written for the text screen.
 void TextBackground(int colour);
 // Writes code page 437 bytes at the text position; 7, 8, 10 and 13 act as bell, back one
 // column, next row and first column.

@@ -6,19 +6,18 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/main_loop.h"
 #include "app/program.h"
 #include "canvas/canvas.h"
 #include "platform/dos.h"
-#include "support/host_files.h"
 #include "platform/host.h"
 #include "platform/mouse_driver.h"
+#include "support/host_files.h"
 #include "support/menu_script.h"
 #include "support/session.h"
+#include "ui/graphics.h"
 
 using namespace session;
 namespace hl = pc::headless;
@@ -34,8 +33,6 @@ struct FileCommands : ::testing::Test {
 };
 
 void File(FileItem item) { ChooseItem(FileMenu, item); }
-
-
 
 const std::string HiFile = "\x1B[37m\x1B[40mHi\x1B[30m \r\n\x1B[0m\r\n";
 }  // namespace
@@ -188,5 +185,6 @@ TEST_F(FileCommands, QuitAndTheCloseButtonEndTheProgramAfterTheQuestion) {
     EXPECT_EQ(QuitFlag, 1);
     EXPECT_EQ(CharPlane[0][0], 'y');
     EXPECT_EQ(pc::Vram[100][100], 0) << "the screen was cleared";
+    EXPECT_FALSE(InGraphicsMode()) << "the screen was handed back";
   }
 }

@@ -6,8 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,8 +15,8 @@
 #include "platform/headless/headless.h"
 #include "platform/png.h"
 #include "platform/vga.h"
-#include "ui/graphics.h"
 #include "support/host_files.h"
+#include "ui/graphics.h"
 
 namespace {
 

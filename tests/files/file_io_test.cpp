@@ -7,9 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "canvas/canvas.h"
@@ -17,8 +15,8 @@
 #include "files/ansi_writer.h"
 #include "files/file_tests.h"
 #include "platform/dos.h"
-#include "support/host_files.h"
 #include "platform/headless/headless.h"
+#include "support/host_files.h"
 
 namespace {
 

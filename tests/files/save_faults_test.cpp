@@ -18,22 +18,20 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "canvas/canvas.h"
 #include "files/ansi_writer.h"
 #include "platform/dos.h"
-#include "support/host_files.h"
 #include "platform/headless/headless.h"
+#include "support/host_files.h"
 #include "support/menu_script.h"
 #include "support/session.h"
-#include "ui/graphics.h"
 #include "ui/error_box.h"
+#include "ui/graphics.h"
 
 using namespace session;
 namespace fs = std::filesystem;

@@ -23,7 +23,9 @@ uint64_t Now = 0;             // virtual microseconds
 std::vector<Event> Script;    // pending events, sorted by retrace
 uint64_t ScriptCursor = 1;    // retrace the cursor-style calls schedule at
 uint64_t LastEvent = 0;       // retrace of the last scheduled event
-uint64_t RunOut = 70 * 60;    // retraces of silence before the run is asked to close
+// Retraces after the last scripted event until the run is asked to close; after as many more,
+// the run is aborted with a message (a test that never ends is a failed test).
+constexpr uint64_t RunOut = 70 * 60;
 }  // namespace
 
 static uint64_t RetraceAt(uint64_t micros) { return micros * RetraceHz / 1000000 + 1; }
@@ -70,7 +72,6 @@ void Start() {
   Script.clear();
   ScriptCursor = 1;
   LastEvent = 0;
-  RunOut = 70 * 60;
   ResetMachine();
 }
 
@@ -89,7 +90,6 @@ void KeyAt(uint64_t r, Keystroke k, uint8_t shift) {
     PushKeystroke(k);
   });
 }
-void ShiftAt(uint64_t r, uint8_t shift) { Schedule(r, [=] { SetShiftState(shift); }); }
 void CloseAt(uint64_t r) { Schedule(r, [] { CloseRequested = true; }); }
 void CallAt(uint64_t r, std::function<void()> fn) { Schedule(r, std::move(fn)); }
 
@@ -131,7 +131,6 @@ void Then(std::function<void()> fn) { CallAt(ScriptCursor, std::move(fn)); }
 void Close() { CloseAt(ScriptCursor); }
 uint64_t Cursor() { return ScriptCursor; }
 void CursorToNow() { ScriptCursor = std::max(ScriptCursor, RetraceAt(Now) + 1); }
-void SetRunOut(uint64_t retraces) { RunOut = retraces; }
 uint64_t VirtualNow() { return Now; }
 
 }  // namespace pc::headless

@@ -18,7 +18,6 @@ void Start();
 void PointerAt(uint64_t retrace, int x, int y);
 void ButtonAt(uint64_t retrace, int button, bool down);
 void KeyAt(uint64_t retrace, Keystroke k, uint8_t shift = 0);
-void ShiftAt(uint64_t retrace, uint8_t shift);
 void CloseAt(uint64_t retrace);
 void CallAt(uint64_t retrace, std::function<void()> fn);
 
@@ -38,10 +37,6 @@ void Close();
 uint64_t Cursor();
 // Moves the script cursor to the next retrace from now, for scripts that start mid-run.
 void CursorToNow();
-
-// Retraces after the last scripted event until the run is asked to close; after as many more,
-// the run is aborted with a message (a test that never ends is a failed test).
-void SetRunOut(uint64_t retraces);
 
 uint64_t VirtualNow();
 
