@@ -245,7 +245,7 @@ static bool RealDisplay() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver) return false;
   std::string name = driver;
-  if (name != "offscreen" && name != "dummy" && name != "evdev") return true;
+  if (name != "offscreen" && name != "dummy") return true;
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   return asked && name == asked;
 }
