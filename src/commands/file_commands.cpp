@@ -9,6 +9,7 @@
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "files/file_dialog.h"
+#include "files/file_tests.h"
 #include "platform/dos.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
@@ -97,14 +98,14 @@ void CmdOpen() {
   std::string name;
   FileDialog(name, Dos("Datei Öffnen"));
   if (!name.empty() && pc::DosExists(name)) {
-    int error = pc::DosCanRead(name) ? ReadAnsi(name) : pc::DosAccessDenied;
+    int error = FileReadable(name) ? ReadAnsi(name) : pc::DosAccessDenied;
     if (error != pc::DosOk) ErrorBox("Datei konnte nicht gelesen werden.", error);
   }
   AfterFileDialog(fore, back);
 }
 
 static bool MayWrite(const std::string& name) {
-  return !pc::DosIsRegularFile(name) || ConfirmBox(Dos("File schon da, trotzem ?")) == 1;
+  return !FileExists(name) || ConfirmBox(Dos("File schon da, trotzem ?")) == 1;
 }
 
 void CmdSave() {
