@@ -10,6 +10,7 @@
 #include "canvas/changes.h"
 #include "canvas/cursor.h"
 #include "canvas/typing.h"
+#include "canvas/undo.h"
 #include "commands/block_commands.h"
 #include "commands/effects.h"
 #include "commands/file_commands.h"
@@ -40,6 +41,7 @@ void ResetProgramState() {
   EliteRandomReset();
   ConsoleReset();
   FontModuleReset();
+  UndoReset();
 }
 
 void StartUp() {

@@ -26,3 +26,15 @@ void ToggleCursorMark() {
   if (CursorSprite) PutImage(CellLeft(CursorX), CellTop(CursorY), CursorSprite, XORPut);
   if (PointerHidden == 1) MouseShow();
 }
+
+void RedrawRowsUnderMark(int first, int last) {
+  ToggleCursorMark();
+  RedrawRows(first, last);
+  ToggleCursorMark();
+}
+
+void UnmarkBlock() {
+  int first = BlockY1, last = BlockY2;
+  BlockX1 = BlockY1 = BlockX2 = BlockY2 = NoMark;
+  RedrawRowsUnderMark(first, last);
+}
