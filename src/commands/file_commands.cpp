@@ -4,6 +4,7 @@
 
 #include "app/main_loop.h"
 #include "canvas/canvas.h"
+#include "canvas/changes.h"
 #include "canvas/cursor.h"
 #include "commands/commands.h"
 #include "files/ansi_reader.h"
@@ -76,8 +77,12 @@ void GoodbyeBox() {
   WaitRetraces(21);
 }
 
+// A blank picture has nothing to lose, but after unsaved work it stays unsaved: that work is
+// still the one to keep a copy of.
 void CmdNew() {
+  bool saved = !PictureHasUnsavedChanges();
   ClearCanvas();
+  if (saved) MarkPictureSaved();
   Panel3D(0, 10, 639, 250, 7, 7, 7);
   ToggleCursorMark();
 }
@@ -99,7 +104,8 @@ void CmdOpen() {
   FileDialog(name, Dos("Datei Öffnen"));
   if (!name.empty() && pc::DosExists(name)) {
     int error = FileReadable(name) ? ReadAnsi(name) : pc::DosAccessDenied;
-    if (error != pc::DosOk) ErrorBox("Datei konnte nicht gelesen werden.", error);
+    if (error == pc::DosOk) MarkPictureSaved();
+    else ErrorBox("Datei konnte nicht gelesen werden.", error);
   }
   AfterFileDialog(fore, back);
 }
@@ -116,7 +122,8 @@ void CmdSave() {
     uint8_t format = FormatChoice(Dos(">> Format wählen <<"));
     if (format != 0 && MayWrite(name)) {
       int error = format == 1 ? WritePlainText(name) : WriteAnsi(name);
-      if (error != pc::DosOk) ErrorBox("Datei konnte nicht gespeichert werden.", error);
+      if (error == pc::DosOk) MarkPictureSaved();
+      else ErrorBox("Datei konnte nicht gespeichert werden.", error);
     }
   }
   AfterFileDialog(fore, back);
