@@ -7,6 +7,7 @@
 #include "app/main_screen.h"
 #include "app/palette.h"
 #include "canvas/canvas.h"
+#include "canvas/changes.h"
 #include "canvas/cursor.h"
 #include "canvas/typing.h"
 #include "commands/block_commands.h"
@@ -32,6 +33,7 @@ static unsigned RowImageSize() { return ImageSize(0, 0, 640, 8); }
 
 void ResetProgramState() {
   CanvasReset();
+  ResetChanges();
   MainScreenReset();
   MainLoopReset();
   ClipboardReset();

@@ -4,6 +4,7 @@
 
 #include "app/main_loop.h"
 #include "canvas/canvas.h"
+#include "canvas/changes.h"
 #include "canvas/cursor.h"
 #include "commands/commands.h"
 #include "files/ansi_reader.h"
@@ -85,9 +86,13 @@ void GoodbyeBox() {
   WaitRetraces(21);
 }
 
+// A blank picture has nothing to lose, but after unsaved work it stays unsaved: that work is
+// still the one to keep a copy of.
 void CmdNew() {
+  bool saved = !PictureHasUnsavedChanges();
   ClearCanvas();
   PictureName.clear();
+  if (saved) MarkPictureSaved();
   Panel3D(0, 10, 639, 250, 7, 7, 7);
   ToggleCursorMark();
 }
@@ -110,6 +115,7 @@ static void OpenChosen(const std::string& name) {
     ErrorBox("Datei konnte nicht gelesen werden.", error);
     return;
   }
+  MarkPictureSaved();
   PictureName = name;
   SaveOffer.clear();
 }
@@ -161,8 +167,12 @@ void CmdSave() {
     uint8_t format = FormatChoice(Dos(">> Format wählen <<"));
     if (format != 0 && MayWrite(name)) {
       int error = format == 1 ? WritePlainText(name) : WriteAnsi(name);
-      if (error != pc::DosOk) ErrorBox("Datei konnte nicht gespeichert werden.", error);
-      else PictureName = name;
+      if (error != pc::DosOk) {
+        ErrorBox("Datei konnte nicht gespeichert werden.", error);
+      } else {
+        MarkPictureSaved();
+        PictureName = name;
+      }
     }
   }
   AfterFileDialog(fore, back);
