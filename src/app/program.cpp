@@ -7,6 +7,7 @@
 #include "app/main_screen.h"
 #include "app/palette.h"
 #include "canvas/canvas.h"
+#include "canvas/changes.h"
 #include "canvas/cursor.h"
 #include "canvas/typing.h"
 #include "commands/block_commands.h"
@@ -32,12 +33,14 @@ static unsigned RowImageSize() { return ImageSize(0, 0, 640, 8); }
 
 void ResetProgramState() {
   CanvasReset();
+  ResetChanges();
   MainScreenReset();
   MainLoopReset();
   ClipboardReset();
   EliteRandomReset();
   ConsoleReset();
   FontModuleReset();
+  FileCommandsReset();
 }
 
 void StartUp() {
@@ -73,12 +76,16 @@ void ShutDown() {
   ReturnToStartDir();
 }
 
-int RunProgram() {
+int RunProgram(const std::string& startFile) {
   if (RegisterBGIdriver() < 0) return 0;
   StartUp();
   AboutBox();
   CursorX = 0;
   CursorY = 0;
+  if (!startFile.empty()) {
+    OpenHostFile(startFile);
+    ToggleCursorMark();  // the main loop puts the mark up itself
+  }
   MouseShow();
   MainLoop();
   ShutDown();

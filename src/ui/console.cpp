@@ -45,6 +45,7 @@ static void NextRow() {
 void ConsoleWriteChar(uint8_t ch) {
   switch (ch) {
     case 7:
+      pc::BiosBeep();
       return;
     case 8:
       if (Col > 1) Col--;
