@@ -42,6 +42,7 @@ void ResetProgramState() {
   ConsoleReset();
   FontModuleReset();
   UndoReset();
+  FileCommandsReset();
 }
 
 void StartUp() {
@@ -77,12 +78,17 @@ void ShutDown() {
   ReturnToStartDir();
 }
 
-int RunProgram() {
+int RunProgram(const std::string& startFile) {
   if (RegisterBGIdriver() < 0) return 0;
   StartUp();
   AboutBox();
   CursorX = 0;
   CursorY = 0;
+  if (!startFile.empty()) {
+    ToggleCursorMark();  // an undo step begins and ends with the mark shown
+    RunAsStep([&startFile] { OpenHostFile(startFile); });
+    ToggleCursorMark();  // the main loop puts the mark up itself
+  }
   MouseShow();
   MainLoop();
   ShutDown();

@@ -33,6 +33,12 @@ void RedrawRowsUnderMark(int first, int last) {
   ToggleCursorMark();
 }
 
+void RedrawCanvasFromHome() {
+  RedrawRows(0, ShownRows - 1);
+  CursorX = CursorY = 0;
+  ToggleCursorMark();
+}
+
 void UnmarkBlock() {
   int first = BlockY1, last = BlockY2;
   BlockX1 = BlockY1 = BlockX2 = BlockY2 = NoMark;

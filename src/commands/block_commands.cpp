@@ -7,6 +7,7 @@
 #include "canvas/canvas.h"
 #include "canvas/cursor.h"
 #include "commands/commands.h"
+#include "commands/desktop_clipboard.h"
 #include "ui/dialogs.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"
@@ -78,10 +79,14 @@ static void ShowBlockEmptied() {
 
 void CmdCut() {
   CopyBlockToClipboard(true);
+  PutBlockOnDesktop();
   ShowBlockEmptied();
 }
 
-void CmdCopy() { CopyBlockToClipboard(false); }
+void CmdCopy() {
+  CopyBlockToClipboard(false);
+  PutBlockOnDesktop();
+}
 
 void CmdPaste() {
   for (int j = 0; j <= ClipLastY; j++)

@@ -12,9 +12,7 @@ static void RepaintAfter(Repaint after, int blockFirst, int blockLast) {
       RedrawRowsUnderMark(blockFirst, blockLast);
       break;
     case Repaint::WholeCanvas:
-      RedrawRows(0, ShownRows - 1);
-      CursorX = CursorY = 0;
-      ToggleCursorMark();
+      RedrawCanvasFromHome();
       break;
   }
 }
