@@ -24,7 +24,7 @@ Host Installed = {NoTime, NoAdvance, NoPump, NoTone};
 void InstallHost(const Host& host) { Installed = host; }
 const Host& CurrentHost() { return Installed; }
 
-void OnRetraceStart() { ApplyQueuedButton(); }
+void OnRetraceStart() { ApplyQueuedButtons(); }
 
 void ResetMachine() {
   CloseRequested = false;
