@@ -40,6 +40,7 @@ void ResetProgramState() {
   EliteRandomReset();
   ConsoleReset();
   FontModuleReset();
+  FileCommandsReset();
 }
 
 void StartUp() {
@@ -75,12 +76,16 @@ void ShutDown() {
   ReturnToStartDir();
 }
 
-int RunProgram() {
+int RunProgram(const std::string& startFile) {
   if (RegisterBGIdriver() < 0) return 0;
   StartUp();
   AboutBox();
   CursorX = 0;
   CursorY = 0;
+  if (!startFile.empty()) {
+    OpenHostFile(startFile);
+    ToggleCursorMark();  // the main loop puts the mark up itself
+  }
   MouseShow();
   MainLoop();
   ShutDown();

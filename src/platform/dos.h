@@ -42,6 +42,10 @@ int DosChangeDir(const std::string& path);
 // Succeeds when every folder on the way exists; the last name itself may be missing (so a file
 // can be created there). Fails with DosPathNotFound or DosInvalidDrive.
 bool DosHostPath(const std::string& dosPath, std::string& hostPath, int& error);
+// The DOS path of a host path (relative ones are taken from the host's current folder): on C:
+// when C:'s root holds it, else on the first drive whose root does; names as a listing shows
+// them. False when no drive holds it.
+bool DosPathOfHost(const std::string& hostPath, std::string& dosPath);
 
 struct DosSearch {
   std::string Name;      // code page 437 name as the search reports it

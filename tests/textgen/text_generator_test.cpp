@@ -9,6 +9,7 @@
 #include <string>
 
 #include "canvas/canvas.h"
+#include "platform/headless/headless.h"
 #include "support/menu_script.h"
 #include "support/session.h"
 #include "textgen/font_module.h"
@@ -92,6 +93,22 @@ TEST_F(TextGenerator, EditingKeysAndTheEmptyText) {
     std::string expected = c.stamped;
     EXPECT_EQ(Row(0, 2, static_cast<int>(expected.size())), expected) << c.name;
   }
+}
+
+// Ctrl+G types code 07h into the text, and the text is written through the console.
+TEST_F(TextGenerator, ABellInTheTextBeeps) {
+  ClickCell(0, 2);
+  OpenGenerator("vier.chr");
+  hl::Type("a");
+  int beepsBefore = -1;
+  hl::Then([&] { beepsBefore = static_cast<int>(hl::Tones().size()); });
+  hl::Key(0x07, 0x22, pc::ShiftCtrl);
+  hl::Wait(60);
+  hl::Key(KeyEnter, 0x1C);
+  ASSERT_EQ(RunEditor(), 0);
+  ASSERT_GE(beepsBefore, 0);
+  ASSERT_GT(static_cast<int>(hl::Tones().size()), beepsBefore);
+  EXPECT_EQ(hl::Tones()[beepsBefore].hz, 896);
 }
 
 TEST_F(TextGenerator, AbbruchStampsNothing) {

@@ -23,6 +23,7 @@ uint64_t Now = 0;             // virtual microseconds
 std::vector<Event> Script;    // pending events, sorted by retrace
 uint64_t ScriptCursor = 1;    // retrace the cursor-style calls schedule at
 uint64_t LastEvent = 0;       // retrace of the last scheduled event
+std::vector<ToneChange> ToneLog;  // every tone change since Start
 // Retraces after the last scripted event until the run is asked to close; after as many more,
 // the run is aborted with a message (a test that never ends is a failed test).
 constexpr uint64_t RunOut = 70 * 60;
@@ -64,7 +65,7 @@ static void HostPump() {
   FireDue();
 }
 
-static void HostTone(int) {}
+static void HostTone(int hz) { ToneLog.push_back({Now, hz}); }
 
 void Start() {
   InstallHost({HostNow, HostAdvanceTo, HostPump, HostTone});
@@ -73,6 +74,7 @@ void Start() {
   ScriptCursor = 1;
   LastEvent = 0;
   ResetMachine();
+  ToneLog.clear();
 }
 
 static void Schedule(uint64_t retrace, std::function<void()> fn) {
@@ -132,5 +134,6 @@ void Close() { CloseAt(ScriptCursor); }
 uint64_t Cursor() { return ScriptCursor; }
 void CursorToNow() { ScriptCursor = std::max(ScriptCursor, RetraceAt(Now) + 1); }
 uint64_t VirtualNow() { return Now; }
+const std::vector<ToneChange>& Tones() { return ToneLog; }
 
 }  // namespace pc::headless

@@ -5,6 +5,7 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -250,9 +251,26 @@ static bool RealDisplay() {
   return asked && name == asked;
 }
 
+// The display libraries SDL tries in turn write their own complaints to stderr (the Wayland
+// one about XDG_RUNTIME_DIR, say); the editor says in one line of its own what went wrong.
+static bool InitVideoQuietly() {
+  std::fflush(stderr);
+  int saved = dup(STDERR_FILENO);
+  int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+  if (null >= 0) close(null);
+  bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
+  std::fflush(stderr);
+  if (saved >= 0) {
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+  }
+  return ok;
+}
+
 bool StartWindowHost(std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");  // an editor, not a game
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (!InitVideoQuietly()) {
     error = std::string("no display: ") + SDL_GetError();
     return false;
   }
