@@ -14,6 +14,7 @@ constexpr int DosPathNotFound = 3;
 constexpr int DosTooManyOpenFiles = 4;
 constexpr int DosAccessDenied = 5;
 constexpr int DosInvalidHandle = 6;
+constexpr int DosNotEnoughMemory = 8;
 constexpr int DosInvalidDrive = 15;
 constexpr int DosNoMoreFiles = 18;
 constexpr int DosDiskReadError = 100;

@@ -48,4 +48,7 @@ struct ToneChange {
 };
 const std::vector<ToneChange>& Tones();
 
+// The desktop clipboard of the headless host, empty at Start; tests read and set it.
+std::string& Clipboard();
+
 }  // namespace pc::headless
