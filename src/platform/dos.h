@@ -87,6 +87,8 @@ bool DosCanRead(const std::string& path);        // a regular file that opens fo
 // until the rename; one without the lock was left by a save that never finished, and the next
 // save into that folder removes it.
 int DosSaveFile(const std::string& dosPath, const std::string& bytes);
+// The same save for a host path, for the program's own files outside the drives.
+int HostSaveFile(std::string hostPath, const std::string& bytes);
 constexpr const char* SaveTempPrefix = ".ansimal-save-";
 
 }  // namespace pc

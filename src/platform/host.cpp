@@ -49,7 +49,7 @@ bool TakeDroppedFile(std::string& path) {
   return true;
 }
 
-void OnRetraceStart() { ApplyQueuedButton(); }
+void OnRetraceStart() { ApplyQueuedButtons(); }
 
 void ResetMachine() {
   CloseRequested = false;
