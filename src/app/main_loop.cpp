@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/main_screen.h"
+#include "app/window_title.h"
 #include "canvas/canvas.h"
 #include "canvas/cursor.h"
 #include "canvas/typing.h"
@@ -213,6 +214,7 @@ void MainLoop() {
   ToggleCursorMark();
   for (;;) {
     ShowStatus();
+    UpdateWindowTitle();
     if (QuitFlag == 1) return;
     if (!WaitForInput()) {
       // Taken like a menu command: entered with the pointer hidden, the mark left as it is.

@@ -6,6 +6,7 @@
 #include "app/main_loop.h"
 #include "app/main_screen.h"
 #include "app/palette.h"
+#include "app/window_title.h"
 #include "canvas/canvas.h"
 #include "canvas/changes.h"
 #include "canvas/cursor.h"
@@ -41,6 +42,7 @@ void ResetProgramState() {
   ConsoleReset();
   FontModuleReset();
   FileCommandsReset();
+  WindowTitleReset();
 }
 
 void StartUp() {

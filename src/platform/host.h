@@ -13,10 +13,15 @@ struct Host {
   void (*Tone)(int hz);              // speaker on at hz, or off with 0
   // As AdvanceTo, but may return early when input arrives; none means AdvanceTo.
   void (*Idle)(uint64_t micros) = nullptr;
+  // The window's title in UTF-8; none where there is no window to name.
+  void (*Title)(const char* utf8) = nullptr;
 };
 
 void InstallHost(const Host& host);
 const Host& CurrentHost();
+
+// Names the window, where the host has one.
+void SetWindowTitle(const char* utf8);
 
 // Called by the clock for every retrace that starts: applies queued mouse buttons.
 void OnRetraceStart();

@@ -24,6 +24,7 @@ std::vector<Event> Script;    // pending events, sorted by retrace
 uint64_t ScriptCursor = 1;    // retrace the cursor-style calls schedule at
 uint64_t LastEvent = 0;       // retrace of the last scheduled event
 std::vector<ToneChange> ToneLog;  // every tone change since Start
+std::string TitleGiven;           // the last window title, UTF-8
 // Retraces after the last scripted event until the run is asked to close; after as many more,
 // the run is aborted with a message (a test that never ends is a failed test).
 constexpr uint64_t RunOut = 70 * 60;
@@ -67,8 +68,11 @@ static void HostPump() {
 
 static void HostTone(int hz) { ToneLog.push_back({Now, hz}); }
 
+static void HostTitle(const char* utf8) { TitleGiven = utf8; }
+
 void Start() {
-  InstallHost({HostNow, HostAdvanceTo, HostPump, HostTone});
+  InstallHost({HostNow, HostAdvanceTo, HostPump, HostTone, nullptr, HostTitle});
+  TitleGiven.clear();
   Now = 0;
   Script.clear();
   ScriptCursor = 1;
@@ -135,5 +139,7 @@ uint64_t Cursor() { return ScriptCursor; }
 void CursorToNow() { ScriptCursor = std::max(ScriptCursor, RetraceAt(Now) + 1); }
 uint64_t VirtualNow() { return Now; }
 const std::vector<ToneChange>& Tones() { return ToneLog; }
+
+const std::string& Title() { return TitleGiven; }
 
 }  // namespace pc::headless

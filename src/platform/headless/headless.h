@@ -47,5 +47,7 @@ struct ToneChange {
   int hz;
 };
 const std::vector<ToneChange>& Tones();
+// The window title the program last gave, "" before it gave one.
+const std::string& Title();
 
 }  // namespace pc::headless
