@@ -690,6 +690,11 @@ int DosSaveFile(const std::string& dosPath, const std::string& bytes) {
   std::string host;
   int e;
   if (!DosHostPath(dosPath, host, e)) return e;
+  return HostSaveFile(host, bytes);
+}
+
+int HostSaveFile(std::string host, const std::string& bytes) {
+  int e;
   if ((e = FollowLinks(host))) return e;
   struct stat old;
   bool exists = stat(host.c_str(), &old) == 0;

@@ -14,6 +14,7 @@ constexpr int DosPathNotFound = 3;
 constexpr int DosTooManyOpenFiles = 4;
 constexpr int DosAccessDenied = 5;
 constexpr int DosInvalidHandle = 6;
+constexpr int DosNotEnoughMemory = 8;
 constexpr int DosInvalidDrive = 15;
 constexpr int DosNoMoreFiles = 18;
 constexpr int DosDiskReadError = 100;
@@ -86,6 +87,8 @@ bool DosCanRead(const std::string& path);        // a regular file that opens fo
 // until the rename; one without the lock was left by a save that never finished, and the next
 // save into that folder removes it.
 int DosSaveFile(const std::string& dosPath, const std::string& bytes);
+// The same save for a host path, for the program's own files outside the drives.
+int HostSaveFile(std::string hostPath, const std::string& bytes);
 constexpr const char* SaveTempPrefix = ".ansimal-save-";
 
 }  // namespace pc

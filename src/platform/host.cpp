@@ -28,7 +28,13 @@ void SetWindowTitle(const char* utf8) {
   if (Installed.Title) Installed.Title(utf8);
 }
 
-void OnRetraceStart() { ApplyQueuedButton(); }
+void SetClipboardText(const std::string& utf8) {
+  if (Installed.SetClipboard) Installed.SetClipboard(utf8);
+}
+
+std::string ClipboardText() { return Installed.GetClipboard ? Installed.GetClipboard() : std::string(); }
+
+void OnRetraceStart() { ApplyQueuedButtons(); }
 
 void ResetMachine() {
   CloseRequested = false;

@@ -240,6 +240,18 @@ static void HostTone(int hz) {
   if (Running) sdl::Tone(hz);
 }
 
+static void HostSetClipboard(const std::string& utf8) {
+  if (Running) SDL_SetClipboardText(utf8.c_str());
+}
+
+static std::string HostGetClipboard() {
+  if (!Running) return {};
+  char* text = SDL_GetClipboardText();  // "" when empty or on failure, never null
+  std::string utf8 = text ? text : "";
+  SDL_free(text);
+  return utf8;
+}
+
 // SDL falls back to drivers that show nothing when no display can be reached; a window there
 // would leave the user staring at nothing, so they count only when asked for by name.
 static bool RealDisplay() {
@@ -290,7 +302,8 @@ bool StartWindowHost(std::string& error) {
   const char* log = std::getenv("ANSIMAL_FRAME_LOG");
   FrameLog = log && *log ? std::fopen(log, "w") : nullptr;
   Running = true;
-  InstallHost({HostNow, HostAdvanceTo, HostPump, HostTone, HostIdle, sdl::SetTitle});
+  InstallHost({HostNow, HostAdvanceTo, HostPump, HostTone, HostIdle, HostSetClipboard, HostGetClipboard,
+               sdl::SetTitle});
   ResetMachine();
   KeymapReset();
   KeymapMods(sdl::HostModsOf(static_cast<Uint16>(SDL_GetModState())));
