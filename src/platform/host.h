@@ -30,6 +30,12 @@ std::string ClipboardText();
 // Names the window, where the host has one.
 void SetWindowTitle(const char* utf8);
 
+// A file dropped onto the host window, as a host path. The first one waits until the program
+// takes it; others dropped meanwhile are let go, as the program opens one picture at a time.
+void HostFileDropped(const std::string& path);
+bool FileDropWaiting();
+bool TakeDroppedFile(std::string& path);
+
 // Called by the clock for every retrace that starts: applies queued mouse buttons.
 void OnRetraceStart();
 

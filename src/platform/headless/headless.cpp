@@ -104,6 +104,7 @@ void KeyAt(uint64_t r, Keystroke k, uint8_t shift) {
   });
 }
 void CloseAt(uint64_t r) { Schedule(r, [] { CloseRequested = true; }); }
+void DropAt(uint64_t r, const std::string& hostPath) { Schedule(r, [=] { HostFileDropped(hostPath); }); }
 void CallAt(uint64_t r, std::function<void()> fn) { Schedule(r, std::move(fn)); }
 
 void Wait(uint64_t retraces) { ScriptCursor += retraces; }
@@ -142,6 +143,7 @@ void Type(const std::string& utf8) {
 
 void Then(std::function<void()> fn) { CallAt(ScriptCursor, std::move(fn)); }
 void Close() { CloseAt(ScriptCursor); }
+void Drop(const std::string& hostPath) { DropAt(ScriptCursor, hostPath); }
 uint64_t Cursor() { return ScriptCursor; }
 void CursorToNow() { ScriptCursor = std::max(ScriptCursor, RetraceAt(Now) + 1); }
 uint64_t VirtualNow() { return Now; }

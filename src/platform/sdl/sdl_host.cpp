@@ -173,6 +173,13 @@ static void Handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       Button(e.button);
       break;
+    case SDL_DROPFILE:
+      HostFileDropped(e.drop.file);
+      SDL_free(e.drop.file);
+      break;
+    case SDL_DROPTEXT:  // text dragged onto the window is not taken
+      SDL_free(e.drop.file);
+      break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       sdl::RepaintNeeded();
