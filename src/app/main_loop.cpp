@@ -6,6 +6,7 @@
 
 #include "app/main_screen.h"
 #include "app/menu_table.h"
+#include "app/window_title.h"
 #include "canvas/canvas.h"
 #include "canvas/cursor.h"
 #include "canvas/typing.h"
@@ -257,6 +258,7 @@ void MainLoop() {
   ToggleCursorMark();
   for (;;) {
     ShowStatus();
+    UpdateWindowTitle();
     if (QuitFlag == 1) return;
     if (!WaitForInput()) {
       // Taken like a menu command: entered with the pointer hidden, the mark left as it is.
