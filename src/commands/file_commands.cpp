@@ -92,15 +92,16 @@ static void AfterFileDialog(uint8_t fore, uint8_t back) {
 }
 
 // A name that exists is read when it is a regular file that opens for reading; anything else
-// there (a folder, a device, a file without read access) is refused with the error box.
+// there (a folder, a device, a file without read access) is refused with the error box, and
+// so is a name that stands for no one host file.
 void CmdOpen() {
   uint8_t fore = ForeColor, back = BackColor;
   std::string name;
   FileDialog(name, Dos("Datei Öffnen"));
-  if (!name.empty() && pc::DosExists(name)) {
-    int error = FileReadable(name) ? ReadAnsi(name) : pc::DosAccessDenied;
-    if (error != pc::DosOk) ErrorBox("Datei konnte nicht gelesen werden.", error);
-  }
+  int error = name.empty() ? pc::DosOk : NameRefused(name);
+  if (error == pc::DosOk && !name.empty() && pc::DosExists(name))
+    error = FileReadable(name) ? ReadAnsi(name) : pc::DosAccessDenied;
+  if (error != pc::DosOk) ErrorBox("Datei konnte nicht gelesen werden.", error);
   AfterFileDialog(fore, back);
 }
 
