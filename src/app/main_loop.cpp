@@ -27,6 +27,7 @@ void (*CloseRequestHandler)() = CmdQuit;
 constexpr uint8_t LeftAlone = 1, RightAlone = 2;
 constexpr uint8_t CtrlAlone = 0x04, CtrlY = 25, Esc = 27, Enter = 0x0D, Backspace = 0x08;
 constexpr uint8_t SharpS = 0xE1;
+constexpr uint8_t CtrlV = 0x16;
 
 void MainLoopReset() {
   KeyScan = KeyShift = QuitFlag = 0;
@@ -54,6 +55,20 @@ void ReadKeyAndShift() {
 void HandleCtrlKey() {
   if (KeyChar == CtrlY) DeleteRow();
   KeyChar = 0;
+}
+
+// Ctrl+Shift+V, whatever the lock keys: a key of this program's own, where Ctrl+V did nothing.
+static bool PasteTextKey() {
+  uint8_t held = KeyShift & (pc::ShiftRight | pc::ShiftLeft | pc::ShiftCtrl | pc::ShiftAlt);
+  bool shift = held & (pc::ShiftRight | pc::ShiftLeft);
+  return KeyChar == CtrlV && shift && (held & ~(pc::ShiftRight | pc::ShiftLeft)) == pc::ShiftCtrl;
+}
+
+// A command on a key runs as a menu command does: the pointer hidden, the mark left as it is.
+static void RunKeyCommand(void (*command)()) {
+  MouseHide();
+  command();
+  MouseShow();
 }
 
 static void WaitForRelease() {
@@ -228,6 +243,7 @@ void MainLoop() {
     }
     if (KeyPressed()) ReadKeyAndShift();
     if (KeyShift == CtrlAlone) HandleCtrlKey();
+    if (PasteTextKey()) RunKeyCommand(CmdPasteText);
     ToggleCursorMark();
     ActOnKey();
     if (QuitFlag == 1) return;

@@ -9,6 +9,7 @@
 #include "app/main_screen.h"
 #include "app/palette.h"
 #include "canvas/canvas.h"
+#include "canvas/changes.h"
 #include "canvas/cursor.h"
 #include "canvas/typing.h"
 #include "commands/block_commands.h"
@@ -34,12 +35,14 @@ static unsigned RowImageSize() { return ImageSize(0, 0, 640, 8); }
 
 void ResetProgramState() {
   CanvasReset();
+  ResetChanges();
   MainScreenReset();
   MainLoopReset();
   ClipboardReset();
   EliteRandomReset();
   ConsoleReset();
   FontModuleReset();
+  FileCommandsReset();
 }
 
 void StartUp() {
@@ -75,7 +78,7 @@ void ShutDown() {
   ReturnToStartDir();
 }
 
-int RunProgram() {
+int RunProgram(const std::string& startFile) {
   if (RegisterBGIdriver() < 0) return 0;
   // Without its real folder, C: would have to stand for another one, and saves land there.
   if (pc::DosStartFolderLost()) {
@@ -87,6 +90,10 @@ int RunProgram() {
   AboutBox();
   CursorX = 0;
   CursorY = 0;
+  if (!startFile.empty()) {
+    OpenHostFile(startFile);
+    ToggleCursorMark();  // the main loop puts the mark up itself
+  }
   MouseShow();
   MainLoop();
   ShutDown();

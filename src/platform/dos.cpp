@@ -118,6 +118,16 @@ static std::string ListedName(const std::string& hostName) {
   return name;
 }
 
+// "C:\home\user"; a root is "C:\".
+static std::string DosPathOf(int drive, const std::vector<std::string>& names) {
+  std::string path = std::string(1, static_cast<char>('A' + drive)) + ":\\";
+  for (size_t i = 0; i < names.size(); i++) {
+    if (i) path += '\\';
+    path += ListedName(names[i]);
+  }
+  return path;
+}
+
 static bool Exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
@@ -155,29 +165,31 @@ struct Resolved {
   std::vector<std::string> Names;
 };
 
-// The one listed name the file dialog tied to its host entry.
+// The one entry the editor handed out by its listed name (a file dialog row, a file named on
+// the command line): its host names below the drive's root, its folders included.
 struct TiedName {
-  int Drive = -1;                   // -1 when nothing is tied
-  std::vector<std::string> Folder;  // host names of its folder below the drive's root
-  std::string Listed;               // code page 437, as the listing showed it
-  std::string Host;                 // the entry it stands for
+  int Drive = -1;                  // -1 when nothing is tied
+  std::vector<std::string> Hosts;  // host names from below the root down to the entry
 };
 static TiedName Tied;
 
-// A name on the way that already has its own host name: the tied one, or the next folder of
-// the drive's current folder, which is held by host names and never looked up again.
-static bool KnownHostName(const Resolved& r, const std::string& dosName, std::string& host) {
-  if (Tied.Drive == r.Drive && Tied.Folder == r.Names && Tied.Listed == dosName) {
-    host = Tied.Host;
-    return true;
-  }
-  const std::vector<std::string>& cwd = Drives[r.Drive].Cwd;
+// The next host name on a chain of host names, when the names so far follow it and the DOS
+// name is how the chain's next one is listed.
+static bool NextOnChain(const std::vector<std::string>& chain, const Resolved& r,
+                        const std::string& dosName, std::string& host) {
   size_t n = r.Names.size();
-  if (n >= cwd.size() || !std::equal(r.Names.begin(), r.Names.end(), cwd.begin()) ||
-      ListedName(cwd[n]) != dosName)
+  if (n >= chain.size() || !std::equal(r.Names.begin(), r.Names.end(), chain.begin()) ||
+      ListedName(chain[n]) != dosName)
     return false;
-  host = cwd[n];
+  host = chain[n];
   return true;
+}
+
+// A name on the way that already has its own host name, never looked up again: on the way to
+// the tied entry, or to the drive's current folder, which is held by host names.
+static bool KnownHostName(const Resolved& r, const std::string& dosName, std::string& host) {
+  return (Tied.Drive == r.Drive && NextOnChain(Tied.Hosts, r, dosName, host)) ||
+         NextOnChain(Drives[r.Drive].Cwd, r, dosName, host);
 }
 
 // Folders on the way must exist; the last name may be missing when lastMayBeMissing (it is
@@ -236,9 +248,11 @@ void DosTieName(const std::string& dosPath, const std::string& hostName) {
   std::string folder, name;
   SplitLast(dosPath, folder, name);
   Resolved r;
-  if (hostName.empty() || ListedName(hostName) != name || Resolve(folder, false, r) != DosOk)
+  if (hostName.empty() || hostName == "." || hostName == ".." || ListedName(hostName) != name ||
+      Resolve(folder, false, r) != DosOk)
     return;
-  Tied = TiedName{r.Drive, r.Names, name, hostName};
+  r.Names.push_back(hostName);
+  Tied = TiedName{r.Drive, r.Names};
 }
 
 // --- Drives and current folders ---
@@ -295,12 +309,7 @@ int DosSetDrive(char letter) {
 std::string DosCurrentDir(char drive) {
   int d = drive ? DriveIndex(drive) : CurrentDrive;
   if (!Mapped(d)) return "";
-  std::string dir = std::string(1, static_cast<char>('A' + d)) + ":\\";
-  for (size_t i = 0; i < Drives[d].Cwd.size(); i++) {
-    if (i) dir += '\\';
-    dir += ListedName(Drives[d].Cwd[i]);
-  }
-  return dir;
+  return DosPathOf(d, Drives[d].Cwd);
 }
 
 int DosChangeDir(const std::string& path) {
@@ -318,6 +327,44 @@ bool DosHostPath(const std::string& dosPath, std::string& hostPath, int& error) 
   if (error) return false;
   hostPath = HostPathOf(r.Drive, r.Names);
   return true;
+}
+
+// The host path's names below root, when root holds it.
+static bool NamesBelow(const std::string& root, const std::string& path,
+                       std::vector<std::string>& names) {
+  if (root.empty()) return false;
+  size_t n = root == "/" ? 0 : root.size();
+  if (path.compare(0, n, root, 0, n) != 0 || (n < path.size() && path[n] != '/')) return false;
+  names.clear();
+  for (size_t pos = n; pos < path.size();) {
+    size_t end = path.find('/', pos);
+    if (end == std::string::npos) end = path.size();
+    if (end > pos) names.push_back(path.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return true;
+}
+
+bool DosPathOfHost(const std::string& hostPath, std::string& dosPath) {
+  std::string path = hostPath;
+  if (path.empty() || path[0] != '/') {
+    char* cwd = getcwd(nullptr, 0);  // may be deeper than PATH_MAX
+    if (!cwd) return false;
+    path = Join(cwd, path);
+    free(cwd);
+  }
+  static const int Order[DriveCount] = {2, 3, 0, 1};  // C: first
+  std::vector<std::string> names;
+  for (int d : Order) {
+    if (!NamesBelow(Drives[d].Root, path, names)) continue;
+    dosPath = DosPathOf(d, names);
+    // The path names this very entry, however its names or its folders' are listed.
+    bool plain = std::none_of(names.begin(), names.end(),
+                              [](const std::string& n) { return n == "." || n == ".."; });
+    Tied = plain ? TiedName{d, names} : TiedName{};
+    return true;
+  }
+  return false;
 }
 
 // --- Directory search ---

@@ -14,6 +14,7 @@ constexpr int DosPathNotFound = 3;
 constexpr int DosTooManyOpenFiles = 4;
 constexpr int DosAccessDenied = 5;
 constexpr int DosInvalidHandle = 6;
+constexpr int DosNotEnoughMemory = 8;
 constexpr int DosInvalidDrive = 15;
 constexpr int DosNoMoreFiles = 18;
 constexpr int DosDiskReadError = 100;
@@ -55,9 +56,13 @@ int DosChangeDir(const std::string& path);
 bool DosHostPath(const std::string& dosPath, std::string& hostPath, int& error);
 // Ties a listed name to its own host entry: until the next tie, the name at the end of dosPath
 // stands for the entry hostName of that folder, however many entries are listed alike. The
-// file dialog ties the row it acts on. An empty hostName, or one not listed as that name,
-// unties.
+// file dialog ties the row it acts on. An empty hostName, "." or "..", or one not listed as
+// that name, unties.
 void DosTieName(const std::string& dosPath, const std::string& hostName);
+// The DOS path of a host path (relative ones are taken from the host's current folder): on C:
+// when C:'s root holds it, else on the first drive whose root does; names as a listing shows
+// them, and the path tied to this very entry as DosTieName does. False when no drive holds it.
+bool DosPathOfHost(const std::string& hostPath, std::string& dosPath);
 
 struct DosSearch {
   std::string Name;      // code page 437 name as the search reports it

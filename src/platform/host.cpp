@@ -24,6 +24,12 @@ Host Installed = {NoTime, NoAdvance, NoPump, NoTone};
 void InstallHost(const Host& host) { Installed = host; }
 const Host& CurrentHost() { return Installed; }
 
+void SetClipboardText(const std::string& utf8) {
+  if (Installed.SetClipboard) Installed.SetClipboard(utf8);
+}
+
+std::string ClipboardText() { return Installed.GetClipboard ? Installed.GetClipboard() : std::string(); }
+
 void OnRetraceStart() { ApplyQueuedButton(); }
 
 void ResetMachine() {

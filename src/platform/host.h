@@ -3,6 +3,7 @@
 // the host only through it.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace pc {
 
@@ -13,10 +14,17 @@ struct Host {
   void (*Tone)(int hz);              // speaker on at hz, or off with 0
   // As AdvanceTo, but may return early when input arrives; none means AdvanceTo.
   void (*Idle)(uint64_t micros) = nullptr;
+  // The desktop's clipboard as UTF-8 text; none means the host has no clipboard.
+  void (*SetClipboard)(const std::string& utf8) = nullptr;
+  std::string (*GetClipboard)() = nullptr;
 };
 
 void InstallHost(const Host& host);
 const Host& CurrentHost();
+
+// The desktop's clipboard through the installed host; empty text where it has none.
+void SetClipboardText(const std::string& utf8);
+std::string ClipboardText();
 
 // Called by the clock for every retrace that starts: applies queued mouse buttons.
 void OnRetraceStart();

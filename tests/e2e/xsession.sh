@@ -104,6 +104,18 @@ xs_click() {
   sleep "$XS_GAP"
 }
 
+# A drag with the left button from screen pixel (x1, y1) to (x2, y2), as a hand makes it.
+xs_drag() {
+  xs_move "$1" "$2"
+  xdotool mousedown 1
+  sleep "$XS_HOLD"
+  xs_move $((($1 + $3) / 2)) $((($2 + $4) / 2))
+  xs_move "$3" "$4"
+  sleep "$XS_HOLD"
+  xdotool mouseup 1
+  sleep "$XS_GAP"
+}
+
 # The click that dismisses the About box is short: the box returns on the press, and a
 # button still down when the main loop starts is a press on the canvas there.
 xs_dismiss_about() {

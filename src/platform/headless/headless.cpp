@@ -23,6 +23,8 @@ uint64_t Now = 0;             // virtual microseconds
 std::vector<Event> Script;    // pending events, sorted by retrace
 uint64_t ScriptCursor = 1;    // retrace the cursor-style calls schedule at
 uint64_t LastEvent = 0;       // retrace of the last scheduled event
+std::vector<ToneChange> ToneLog;  // every tone change since Start
+std::string ClipboardHeld;        // the desktop clipboard's text, UTF-8
 // Retraces after the last scripted event until the run is asked to close; after as many more,
 // the run is aborted with a message (a test that never ends is a failed test).
 constexpr uint64_t RunOut = 70 * 60;
@@ -64,15 +66,22 @@ static void HostPump() {
   FireDue();
 }
 
-static void HostTone(int) {}
+static void HostTone(int hz) { ToneLog.push_back({Now, hz}); }
+static void HostSetClipboard(const std::string& utf8) { ClipboardHeld = utf8; }
+static std::string HostGetClipboard() { return ClipboardHeld; }
 
 void Start() {
-  InstallHost({HostNow, HostAdvanceTo, HostPump, HostTone});
+  Host host = {HostNow, HostAdvanceTo, HostPump, HostTone};
+  host.SetClipboard = HostSetClipboard;
+  host.GetClipboard = HostGetClipboard;
+  InstallHost(host);
   Now = 0;
   Script.clear();
   ScriptCursor = 1;
   LastEvent = 0;
   ResetMachine();
+  ToneLog.clear();
+  ClipboardHeld.clear();
 }
 
 static void Schedule(uint64_t retrace, std::function<void()> fn) {
@@ -132,5 +141,7 @@ void Close() { CloseAt(ScriptCursor); }
 uint64_t Cursor() { return ScriptCursor; }
 void CursorToNow() { ScriptCursor = std::max(ScriptCursor, RetraceAt(Now) + 1); }
 uint64_t VirtualNow() { return Now; }
+const std::vector<ToneChange>& Tones() { return ToneLog; }
+std::string& Clipboard() { return ClipboardHeld; }
 
 }  // namespace pc::headless

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/keyboard.h"
 
@@ -39,5 +40,15 @@ uint64_t Cursor();
 void CursorToNow();
 
 uint64_t VirtualNow();
+
+// What the speaker was told since Start, in order: a frequency in Hz, 0 for silence.
+struct ToneChange {
+  uint64_t micros;  // virtual time of the change
+  int hz;
+};
+const std::vector<ToneChange>& Tones();
+
+// The desktop clipboard of the headless host, empty at Start; tests read and set it.
+std::string& Clipboard();
 
 }  // namespace pc::headless
