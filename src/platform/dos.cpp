@@ -765,8 +765,10 @@ static int CloseChecked(int fd) {
 // reserved (overwriting the old blocks needs none there); a failed reservation is undone.
 static int Reserve(int fd, off_t oldSize, off_t newSize) {
   if (newSize == 0) return DosOk;
+#if defined(__linux__)
   if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, newSize) == 0) return DosOk;
   if (errno != EOPNOTSUPP && errno != ENOSYS) return DosError(errno, Op::Write);
+#endif
   if (newSize <= oldSize) return DosOk;
   int err = posix_fallocate(fd, oldSize, newSize - oldSize);
   if (err == 0) return DosOk;
