@@ -864,13 +864,12 @@ int DosSaveFile(const std::string& dosPath, const std::string& bytes) {
   std::string host;
   int e;
   if (!DosHostPath(dosPath, host, e)) return e;
-  return SaveHostFile(host, bytes);
+  return HostSaveFile(host, bytes);
 }
 
-int SaveHostFile(const std::string& path, const std::string& bytes) {
-  std::string host = path;
-  int e = FollowLinks(host);
-  if (e) return e;
+int HostSaveFile(std::string host, const std::string& bytes) {
+  int e;
+  if ((e = FollowLinks(host))) return e;
   struct stat old;
   bool exists = stat(host.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) return DosError(errno, Op::Open);

@@ -107,8 +107,8 @@ bool DosCanRead(const std::string& path);        // a regular file that opens fo
 // folder removes it. Where the folder takes no new file, the file is overwritten in place
 // after its full size has been reserved.
 int DosSaveFile(const std::string& dosPath, const std::string& bytes);
-// The same save for a host path (relative to the host's current folder or absolute).
-int SaveHostFile(const std::string& hostPath, const std::string& bytes);
+// The same save for a host path, for the program's own files outside the drives.
+int HostSaveFile(std::string hostPath, const std::string& bytes);
 constexpr const char* SaveTempPrefix = ".ansimal-save-";
 
 }  // namespace pc

@@ -30,7 +30,7 @@ void SetClipboardText(const std::string& utf8) {
 
 std::string ClipboardText() { return Installed.GetClipboard ? Installed.GetClipboard() : std::string(); }
 
-void OnRetraceStart() { ApplyQueuedButton(); }
+void OnRetraceStart() { ApplyQueuedButtons(); }
 
 void ResetMachine() {
   CloseRequested = false;

@@ -87,7 +87,7 @@ TEST(SaveAccess, GroupAccessListAndAttributesAreKeptOrTheSaveRefusedWhereLosingT
       if (c.inGroup) groups.push_back(Users);
       BecomeUser(reasonFd, Nobody, NoGroup, groups);
       pc::DosReset();
-      EXPECT_EQ(pc::SaveHostFile(file, "new"), c.error) << c.what;
+      EXPECT_EQ(pc::HostSaveFile(file, "new"), c.error) << c.what;
 
       struct stat after;
       ASSERT_EQ(stat(file.c_str(), &after), 0);

@@ -592,7 +592,7 @@ TEST_F(Dos, NameListedLikeAnotherIsRefusedUnlessItsRowIsTied) {
     }
   }
   // A host path handed in (a file named at start) comes back as the same entry.
-  for (const std::string& name : {"/art/пёс.ans", "/art/кот.ans", "/Лето/neu.ans", "/Кино"}) {
+  for (std::string name : {"/art/пёс.ans", "/art/кот.ans", "/Лето/neu.ans", "/Кино"}) {
     std::string dos, host;
     int e;
     ASSERT_TRUE(pc::DosPathOfHost(Root + name, dos)) << name;
