@@ -13,6 +13,7 @@
 #include "canvas/changes.h"
 #include "canvas/cursor.h"
 #include "canvas/typing.h"
+#include "canvas/undo.h"
 #include "commands/block_commands.h"
 #include "commands/effects.h"
 #include "commands/file_commands.h"
@@ -43,6 +44,7 @@ void ResetProgramState() {
   EliteRandomReset();
   ConsoleReset();
   FontModuleReset();
+  UndoReset();
   FileCommandsReset();
   WindowTitleReset();
 }
@@ -93,7 +95,8 @@ int RunProgram(const std::string& startFile) {
   CursorX = 0;
   CursorY = 0;
   if (!startFile.empty()) {
-    OpenHostFile(startFile);
+    ToggleCursorMark();  // an undo step begins and ends with the mark shown
+    RunAsStep([&startFile] { OpenHostFile(startFile); });
     ToggleCursorMark();  // the main loop puts the mark up itself
   }
   MouseShow();

@@ -369,8 +369,7 @@ static void ChangeDir() {
   else
     Beep();
   Files.Count = Dirs.Count = 0;
-  while (MouseButtons() != 0) {
-  }
+  WaitForRelease();
   MouseHide();
   BuildContents();
 }
@@ -400,8 +399,7 @@ void FileDialog(std::string& result, const std::string& title) {
   ZoomOpen(Body.X1, Body.Y1, Body.X2, Body.Y2, 2, 3);
   Panel3D(Body.X1, Body.Y1, Body.X2, Body.Y2, 2, 1, 3);
   BuildContents();
-  while (MouseButtons() != 0) {
-  }
+  WaitForRelease();
   while (!State.Ok && !State.Cancel) PollOnce();
   MouseHide();
   result = State.Cancel || State.Chosen.empty() ? "" : JoinDir(CurDir, State.Chosen);

@@ -73,8 +73,7 @@ void ErrorBox(const char* what, int dosError) {
   SetColor(1);
   OutTextXY(OkX1 + 19, OkY1 + 4, "OK");
   MouseShow();
-  while (MouseButtons() != 0) {
-  }
+  WaitForRelease();
   while (!Answered()) {
   }
   MouseHide();
