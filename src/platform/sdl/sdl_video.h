@@ -15,6 +15,7 @@ void CloseVideo();
 bool ShowFrameIfChanged();
 void RepaintNeeded();
 
+void SetTitle(const char* utf8);
 void ToggleFullscreen();
 void ToggleViewMode();
 // For the check that both ways to the window show the same: a new window size, and the
