@@ -2,6 +2,8 @@
 // gives it back, in the folder the program was started from.
 #include "app/program.h"
 
+#include <cstdio>
+
 #include "app/font_drive.h"
 #include "app/main_loop.h"
 #include "app/main_screen.h"
@@ -82,6 +84,12 @@ void ShutDown() {
 
 int RunProgram(const std::string& startFile) {
   if (RegisterBGIdriver() < 0) return 0;
+  // Without its real folder, C: would have to stand for another one, and saves land there.
+  if (pc::DosStartFolderLost()) {
+    std::fputs("ansimal: the current folder cannot be found (removed, or a folder above it "
+               "cannot be read); start ansimal in a folder that exists\n", stderr);
+    return 1;
+  }
   StartUp();
   AboutBox();
   CursorX = 0;

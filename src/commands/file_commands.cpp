@@ -106,10 +106,15 @@ static void RestoreColours(uint8_t fore, uint8_t back) {
 }
 
 // A name that exists is read when it is a regular file that opens for reading; anything else
-// there (a folder, a device, a file without read access) is refused with the error box.
+// there (a folder, a device, a file without read access) is refused with the error box, and
+// so is a name that stands for no one host file.
 static void OpenChosen(const std::string& name) {
-  if (name.empty() || !pc::DosExists(name)) return;
-  int error = FileReadable(name) ? ReadAnsi(name) : pc::DosAccessDenied;
+  if (name.empty()) return;
+  int error = NameRefused(name);
+  if (error == pc::DosOk) {
+    if (!pc::DosExists(name)) return;
+    error = FileReadable(name) ? ReadAnsi(name) : pc::DosAccessDenied;
+  }
   if (error != pc::DosOk) {
     ErrorBox("Datei konnte nicht gelesen werden.", error);
     return;
