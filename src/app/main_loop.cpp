@@ -5,11 +5,14 @@
 #include <string>
 
 #include "app/main_screen.h"
+#include "app/menu_table.h"
+#include "app/window_title.h"
 #include "canvas/canvas.h"
 #include "canvas/cursor.h"
 #include "canvas/typing.h"
+#include "canvas/undo.h"
 #include "commands/commands.h"
-#include "commands/menus.h"
+#include "commands/file_commands.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "ui/console.h"
@@ -19,14 +22,15 @@
 
 uint8_t KeyScan = 0;
 uint8_t KeyShift = 0;
-uint8_t QuitFlag = 0;
 
 // The close button asks the same question as "Beenden", so a click on it never loses a picture.
 void (*CloseRequestHandler)() = CmdQuit;
 
 constexpr uint8_t LeftAlone = 1, RightAlone = 2;
 constexpr uint8_t CtrlAlone = 0x04, CtrlY = 25, Esc = 27, Enter = 0x0D, Backspace = 0x08;
+constexpr uint8_t CtrlO = 0x0F, CtrlS = 0x13, CtrlZ = 0x1A;
 constexpr uint8_t SharpS = 0xE1;
+constexpr uint8_t CtrlV = 0x16;
 
 void MainLoopReset() {
   KeyScan = KeyShift = QuitFlag = 0;
@@ -56,28 +60,64 @@ void HandleCtrlKey() {
   KeyChar = 0;
 }
 
-static void WaitForRelease() {
-  while (MouseButtons() != 0) {
+// Ctrl+Shift+V, whatever the lock keys: a key of this program's own, where Ctrl+V did nothing.
+static bool PasteTextKey() {
+  uint8_t held = KeyShift & (pc::ShiftRight | pc::ShiftLeft | pc::ShiftCtrl | pc::ShiftAlt);
+  bool shift = held & (pc::ShiftRight | pc::ShiftLeft);
+  return KeyChar == CtrlV && shift && (held & ~(pc::ShiftRight | pc::ShiftLeft)) == pc::ShiftCtrl;
+}
+
+// A command on a key runs as a menu command does: the pointer hidden, the mark left as it is.
+static void RunKeyCommand(void (*command)()) {
+  MouseHide();
+  command();
+  MouseShow();
+}
+
+// A file dropped onto the window opens as "Öffnen" opens a file, between two passes, and is
+// one undo step as "Öffnen" is.
+static bool OpenDroppedFile() {
+  std::string path;
+  if (!pc::TakeDroppedFile(path)) return false;
+  MouseHide();
+  RunAsStep([&path] { OpenHostFile(path); });
+  MouseShow();
+  return true;
+}
+
+// Keys of this editor's own, where the key table gives the control codes no meaning: they
+// act whatever the lock keys and the insert state are. False for any other key.
+static bool CommandKey() {
+  if ((KeyShift & pc::ShiftCtrl) == 0) return false;
+  bool shifted = (KeyShift & (pc::ShiftLeft | pc::ShiftRight)) != 0;
+  switch (KeyChar) {
+    case CtrlZ:
+      if (shifted)
+        Redo();
+      else
+        Undo();
+      return true;
+    case CtrlO:
+      RunMenuItem(FileMenuNumber, OpenItem);
+      return true;
+    case CtrlS:
+      RunMenuItem(FileMenuNumber, SaveItem);
+      return true;
   }
+  return false;
 }
 
 // --- Block marks ---
 
 void ClearBlockMarks() {
   MouseHide();
-  ToggleCursorMark();
-  int first = BlockY1, last = BlockY2;
-  BlockX1 = BlockY1 = BlockX2 = BlockY2 = NoMark;
-  RedrawRows(first, last);
-  ToggleCursorMark();
+  UnmarkBlock();
   MouseShow();
 }
 
 void ShowBlock() {
   MouseHide();
-  ToggleCursorMark();
-  RedrawRows(BlockY1, BlockY2);
-  ToggleCursorMark();
+  RedrawRowsUnderMark(BlockY1, BlockY2);
   MouseShow();
 }
 
@@ -149,11 +189,13 @@ static void CanvasPress() {
 }
 
 static void PalettePress(int x, int y) {
+  BeginUndoStep();
   KeyChar = CharPalette[PaletteIndexAt(x, y)];
   ToggleCursorMark();
   TypeChar();
   WaitForRelease();
   ToggleCursorMark();
+  EndUndoStep();
 }
 
 static bool Inside(const Area& a, int x, int y) { return a.x1 < x && x < a.x2 && a.y1 < y && y < a.y2; }
@@ -188,6 +230,8 @@ static void ActOnKey() {
     TypeChar();
   } else if (KeyChar == Enter) {
     NewLine();
+  } else if (KeyChar == 0 && KeyScan == ScanInsert) {
+    ToggleInsert();
   } else if (KeyChar == 0) {
     HandleExtendedKey(KeyScan);
   } else if (KeyChar == Backspace) {
@@ -196,14 +240,15 @@ static void ActOnKey() {
 }
 
 // Step 4 of the loop: a key, the left button alone or the right button alone ends the wait.
-// A close request from the host window is taken here too, between two passes.
+// A close request from the host window is taken here too, between two passes; a file dropped
+// onto the window ends the wait as well.
 static bool WaitForInput() {
   for (;;) {
     if (pc::CloseRequested) {
       pc::CloseRequested = false;
       return false;
     }
-    if (KeyPressed()) return true;
+    if (pc::FileDropWaiting() || KeyPressed()) return true;
     uint8_t b = MouseButtons();
     if (b == LeftAlone || b == RightAlone) return true;
   }
@@ -213,6 +258,7 @@ void MainLoop() {
   ToggleCursorMark();
   for (;;) {
     ShowStatus();
+    UpdateWindowTitle();
     if (QuitFlag == 1) return;
     if (!WaitForInput()) {
       // Taken like a menu command: entered with the pointer hidden, the mark left as it is.
@@ -221,16 +267,27 @@ void MainLoop() {
       MouseShow();
       continue;
     }
+    if (OpenDroppedFile()) continue;
     if (MouseButtons() == RightAlone) KeyChar = Esc;
     if (MouseButtons() == LeftAlone) {
       MouseDispatch();
       continue;
     }
-    if (KeyPressed()) ReadKeyAndShift();
+    if (KeyPressed()) {
+      ReadKeyAndShift();
+      if (CommandKey()) continue;
+    }
+    // What one key changes is one undo step; a key that moves the cursor leaves none.
+    BeginUndoStep();
     if (KeyShift == CtrlAlone) HandleCtrlKey();
+    if (PasteTextKey()) RunKeyCommand(CmdPasteText);
     ToggleCursorMark();
     ActOnKey();
-    if (QuitFlag == 1) return;
+    if (QuitFlag == 1) {
+      EndUndoStep();
+      return;
+    }
     ToggleCursorMark();
+    EndUndoStep();
   }
 }

@@ -7,6 +7,7 @@
 #include "canvas/canvas.h"
 #include "canvas/cursor.h"
 #include "commands/commands.h"
+#include "commands/desktop_clipboard.h"
 #include "ui/dialogs.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"
@@ -20,17 +21,6 @@ void ClipboardReset() {
   for (int x = 0; x < CanvasCols; x++)
     for (int y = 0; y < CanvasRows; y++) ClipChar[x][y] = ClipFore[x][y] = ClipBack[x][y] = 0;
   ClipLastX = ClipLastY = 0;
-}
-
-static void RedrawWithMark(int first, int last) {
-  ToggleCursorMark();
-  RedrawRows(first, last);
-  ToggleCursorMark();
-}
-
-static void WaitForRelease() {
-  while (MouseButtons() != 0) {
-  }
 }
 
 // Waits for a press of the left button alone strictly inside the canvas area and gives its cell.
@@ -57,15 +47,10 @@ void CmdMarkBlock() {
   AwaitCanvasCorner(BlockX2, BlockY2);
   if (BlockX2 < BlockX1) std::swap(BlockX1, BlockX2);
   if (BlockY2 < BlockY1) std::swap(BlockY1, BlockY2);
-  RedrawWithMark(BlockY1, BlockY2);
+  RedrawRowsUnderMark(BlockY1, BlockY2);
 }
 
-void CmdUnmarkBlock() {
-  if (!BlockMarked()) return;
-  int first = BlockY1, last = BlockY2;
-  BlockX1 = BlockY1 = BlockX2 = BlockY2 = NoMark;
-  RedrawWithMark(first, last);
-}
+void CmdUnmarkBlock() { UnmarkBlock(); }
 
 static void CopyBlockToClipboard(bool empty) {
   ClipLastX = BlockX2 - BlockX1;
@@ -93,14 +78,14 @@ static void ShowBlockEmptied() {
 }
 
 void CmdCut() {
-  if (!BlockMarked()) return;
   CopyBlockToClipboard(true);
+  PutBlockOnDesktop();
   ShowBlockEmptied();
 }
 
 void CmdCopy() {
-  if (!BlockMarked()) return;
   CopyBlockToClipboard(false);
+  PutBlockOnDesktop();
 }
 
 void CmdPaste() {
@@ -112,11 +97,10 @@ void CmdPaste() {
       ForePlane[x][y] = ClipFore[i][j];
       BackPlane[x][y] = ClipBack[i][j];
     }
-  RedrawWithMark(CursorY, std::min(CursorY + ClipLastY, ShownRows - 1));
+  RedrawRowsUnderMark(CursorY, std::min(CursorY + ClipLastY, ShownRows - 1));
 }
 
 void CmdDelete() {
-  if (!BlockMarked()) return;
   for (int y = BlockY1; y <= BlockY2; y++)
     for (int x = BlockX1; x <= BlockX2; x++) {
       CharPlane[x][y] = Space;

@@ -2,93 +2,44 @@
 // SaveUnder slot while it is open; a command runs only after the box is gone.
 #include "commands/menus.h"
 
-#include "commands/commands.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"
 #include "ui/panels.h"
 #include "ui/retrace.h"
 
 namespace {
-const MenuItem FileMenuItems[] = {
-    {"Neu...", CmdNew},
-    {"Öffnen...", CmdOpen},
-    {"Speichern", CmdSave},
-    {"---------", nullptr},
-    {"About", CmdAbout},
-    {"---------", nullptr},
-    {"Beenden", CmdQuit},
-};
-const MenuItem EditMenuItems[] = {
-    {"Bereich markieren", CmdMarkBlock},
-    {"Ber. unmarkieren ", CmdUnmarkBlock},
-    {"Ausschneiden", CmdCut},
-    {"Kopieren", CmdCopy},
-    {"Einfügen", CmdPaste},
-    {"-----------------", nullptr},
-    {"LÖschen", CmdDelete},
-};
-const MenuItem EffectsMenuItems[] = {
-    {"Einrahmen...", CmdFrame},
-    {"-----------------", nullptr},
-    {"Elite Txt Phase1", CmdElite1},
-    {"Elite Txt Phase2", CmdElite2},
-    {"Elite Txt Phase3", CmdElite3},
-    {"-----------------", nullptr},
-    {"Text zentrieren", CmdCentre},
-    {"Text linksbündig", CmdAlignLeft},
-    {"Text rechtsbündig", CmdAlignRight},
-    {"-----------------", nullptr},
-    {"Textgenerator", CmdTextGenerator},
-};
-const MenuBox Menus[3] = {
-    {0, 9, 80, 80, 5, 7, FileMenuItems},
-    {55, 9, 200, 80, 60, 7, EditMenuItems},
-    {150, 9, 295, 120, 155, 11, EffectsMenuItems},
-};
-constexpr int NoItem = -1;
 constexpr int ItemColour = 1, HighlightColour = 3;
 }  // namespace
-
-const MenuBox& MenuOf(int menu) { return Menus[menu - 1]; }
 
 static void DrawItem(const MenuBox& m, int i, int colour) {
   SetColor(colour);
   OutTextXY(m.TextX, 10 + 10 * i, Dos(m.Items[i].Text));
 }
 
-static void WaitForRelease() {
-  while (MouseButtons() != 0) {
-  }
-}
+static bool InBox(const MenuBox& m, int x, int y) { return m.X1 < x && x < m.X2 && m.Y1 < y && y < m.Y2; }
+static int ItemAt(int y) { return (y - 10) / 10; }
 
-// Returns the chosen item when the closing click fell inside the box, else NoItem.
+// Returns the item under the closing press when it fell inside the box, else NoItem. The item
+// is taken from the same look at the mouse that saw the press: a press that comes together
+// with a move runs the item it landed on, not the one highlighted on the way.
 static int PollMenu(const MenuBox& m) {
-  int highlighted = NoItem, chosen = NoItem;
-  bool inside = false;
-  for (bool done = false; !done;) {
-    int px, py;
-    MousePos(px, py);
-    if (MouseButtons() == 1) {
-      inside = MouseClickIn(m.X1, m.Y1, m.X2, m.Y2, 1);
-      done = true;
-    }
-    if (MouseClickIn(m.X1, m.Y1, m.X2, m.Y2, 0)) {
-      chosen = (py - 10) / 10;
-      if (chosen != highlighted) {
-        WaitRetrace();
-        MouseHide();
-        if (highlighted != NoItem) DrawItem(m, highlighted, ItemColour);
-        DrawItem(m, chosen, HighlightColour);
-        MouseShow();
-        highlighted = chosen;
-      }
-    }
+  int highlighted = NoItem;
+  for (;;) {
+    int x, y;
+    uint8_t buttons = MouseSample(x, y);
+    bool inside = InBox(m, x, y);
+    if (buttons == 1) return inside ? ItemAt(y) : NoItem;
+    if (buttons != 0 || !inside || ItemAt(y) == highlighted) continue;
+    WaitRetrace();
+    MouseHide();
+    if (highlighted != NoItem) DrawItem(m, highlighted, ItemColour);
+    highlighted = ItemAt(y);
+    DrawItem(m, highlighted, HighlightColour);
+    MouseShow();
   }
-  return inside ? chosen : NoItem;
 }
 
-void RunMenu(int menu) {
-  const MenuBox& m = MenuOf(menu);
+int ChooseMenuItem(const MenuBox& m) {
   MouseHide();
   SaveArea(m.X1, m.Y1, m.X2, m.Y2);
   Panel3D(m.X1, m.Y1, m.X2, m.Y2, 2, 2, 3);
@@ -99,7 +50,5 @@ void RunMenu(int menu) {
   MouseHide();
   RestoreArea();
   ReleaseArea();
-  if (item != NoItem && m.Items[item].Command) m.Items[item].Command();
-  WaitForRelease();
-  MouseShow();
+  return item;
 }

@@ -37,11 +37,21 @@ void MousePos(int& x, int& y) {
   y = MouseRegs.DX;
 }
 
+uint8_t MouseSample(int& x, int& y) {
+  MousePos(x, y);
+  return static_cast<uint8_t>(MouseRegs.BX & 0xFF);
+}
+
 void MouseMoveTo(int x, int y) { Call(4, static_cast<uint16_t>(x), static_cast<uint16_t>(y)); }
 
 void MouseLimits(int minX, int minY, int maxX, int maxY) {
   Call(7, static_cast<uint16_t>(minX), static_cast<uint16_t>(maxX));
   Call(8, static_cast<uint16_t>(minY), static_cast<uint16_t>(maxY));
+}
+
+void WaitForRelease() {
+  while (MouseButtons() != 0) {
+  }
 }
 
 bool MouseClickIn(int x1, int y1, int x2, int y2, uint8_t button) {

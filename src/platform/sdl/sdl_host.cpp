@@ -173,6 +173,13 @@ static void Handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       Button(e.button);
       break;
+    case SDL_DROPFILE:
+      HostFileDropped(e.drop.file);
+      SDL_free(e.drop.file);
+      break;
+    case SDL_DROPTEXT:  // text dragged onto the window is not taken
+      SDL_free(e.drop.file);
+      break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       sdl::RepaintNeeded();
@@ -240,6 +247,18 @@ static void HostTone(int hz) {
   if (Running) sdl::Tone(hz);
 }
 
+static void HostSetClipboard(const std::string& utf8) {
+  if (Running) SDL_SetClipboardText(utf8.c_str());
+}
+
+static std::string HostGetClipboard() {
+  if (!Running) return {};
+  char* text = SDL_GetClipboardText();  // "" when empty or on failure, never null
+  std::string utf8 = text ? text : "";
+  SDL_free(text);
+  return utf8;
+}
+
 // SDL falls back to drivers that show nothing when no display can be reached; a window there
 // would leave the user staring at nothing, so they count only when asked for by name.
 static bool RealDisplay() {
@@ -290,7 +309,8 @@ bool StartWindowHost(std::string& error) {
   const char* log = std::getenv("ANSIMAL_FRAME_LOG");
   FrameLog = log && *log ? std::fopen(log, "w") : nullptr;
   Running = true;
-  InstallHost({HostNow, HostAdvanceTo, HostPump, HostTone, HostIdle});
+  InstallHost({HostNow, HostAdvanceTo, HostPump, HostTone, HostIdle, HostSetClipboard, HostGetClipboard,
+               sdl::SetTitle});
   ResetMachine();
   KeymapReset();
   KeymapMods(sdl::HostModsOf(static_cast<Uint16>(SDL_GetModState())));
