@@ -58,7 +58,8 @@ std::string Differences(const State& a, const State& b) {
       std::memcmp(a.back, b.back, sizeof a.back))
     d += "planes; ";
   for (int i = 0; i < 6; i++)
-    if (a.marks[i] != b.marks[i]) d += "mark " + std::to_string(i) + ": " + std::to_string(a.marks[i]) + " vs " + std::to_string(b.marks[i]) + "; ";
+    if (a.marks[i] != b.marks[i])
+      d += "mark " + std::to_string(i) + ": " + std::to_string(a.marks[i]) + " vs " + std::to_string(b.marks[i]) + "; ";
   return d;
 }
 
