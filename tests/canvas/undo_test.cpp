@@ -205,16 +205,23 @@ TEST_F(Undo, CursorMovesAndABlockMarkedSinceAreTakenBackToo) {
   Begin();
   Picture();
   ClickCell(5, 3);
-  State before, after;
+  State before, after, undone, redone;
   Take(before);
   hl::Type("xy");
+  Take(after);
   PressExtended(ScanDown);
   MarkBlock(10, 6, 20, 9);
   PressUndo();
   PressUndo();
-  Take(after);
+  Take(undone);
+  MarkBlock(1, 2, 12, 4);  // over the typed cells
+  PressExtended(ScanRight);
+  PressRedo();
+  PressRedo();
+  Take(redone);
   ASSERT_EQ(RunEditor(), 0);
-  EXPECT_EQ(Differences(after, before), "");
+  EXPECT_EQ(Differences(undone, before), "");
+  EXPECT_EQ(Differences(redone, after), "");
 }
 
 TEST_F(Undo, WhatChangesNoCellIsNoStep) {
