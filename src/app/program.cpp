@@ -15,6 +15,7 @@
 #include "commands/effects.h"
 #include "commands/file_commands.h"
 #include "files/file_dialog.h"
+#include "files/sauce.h"
 #include "platform/dos.h"
 #include "textgen/font_module.h"
 #include "ui/console.h"
@@ -42,6 +43,7 @@ void ResetProgramState() {
   ConsoleReset();
   FontModuleReset();
   FileCommandsReset();
+  SauceReset();
   WindowTitleReset();
 }
 
