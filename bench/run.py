@@ -339,11 +339,13 @@ def summary(gb, convert, editor, load):
                   "%.0fx memset of its 153,600 px (%.2f us); %.0fx memset of all 224,000 px (%.2f us)"
                   % (redraw / same_px, same_px, redraw / full_px, full_px)))
     for key, what in (("BM_WindowPresentNewFrame", "present, new frame"),
-                      ("BM_WindowPresentSameFrame", "present, same frame (no upload)")):
+                      ("BM_WindowPresentOneRow", "present, one row changed"),
+                      ("BM_WindowPresentSameFrame", "present, same frame again")):
         run = gb.get(key)
-        if run and "ms_per_present" in run:
-            lines.append(("%s [%s]" % (what, run.get("label", "")), "%.2f ms" % run["ms_per_present"],
-                          "%.0f %% of a retrace (goal: well under 100 %%)" % run["retrace_percent"]))
+        if run and "cpu_ms" in run:
+            lines.append(("%s [%s]" % (what, run.get("label", "")), "%.3f ms CPU" % run["cpu_ms"],
+                          "%.2f %% of a retrace in CPU of all threads; wall %.3f ms = %.2f %%"
+                          % (run["cpu_retrace_percent"], run["wall_ms"], run["wall_retrace_percent"])))
     echo_idle, echo_keys = gb.get("BM_WindowIdleCpu"), gb.get("BM_WindowKeyToScreen")
     if echo_idle and "cpu_percent" in echo_idle:
         lines.append(("echo demo idle CPU", "%.2f %%" % echo_idle["cpu_percent"],
@@ -378,7 +380,7 @@ def summary(gb, convert, editor, load):
         lines.append(("convert %s (%d bytes) to PNG" % (name, size), "%.2f ms" % ours,
                       "ansimal-convert; ansilove %.2f ms; ratio %.2f" % (theirs, ours / theirs)))
     known = {"BM_CanvasRedrawRows", "BM_MemsetCanvasPixels", "BM_MemsetFramebuffer", "BM_WindowPresentNewFrame",
-             "BM_WindowPresentSameFrame", "BM_WindowIdleCpu", "BM_WindowKeyToScreen"}
+             "BM_WindowPresentOneRow", "BM_WindowPresentSameFrame", "BM_WindowIdleCpu", "BM_WindowKeyToScreen"}
     for name, run in sorted(gb.items()):
         if name not in known and run.get("run_type") != "aggregate":
             lines.append((name, "%.1f us" % microseconds(run), "(Google Benchmark, real time)"))
