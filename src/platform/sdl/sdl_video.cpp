@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/mouse_driver.h"
+#include "platform/pointer_arrow.h"
 #include "platform/sdl/sdl_stats.h"
 #include "platform/view_rect.h"
 #include "platform/vga.h"
@@ -20,13 +21,6 @@ namespace {
 constexpr char WindowTitle[] = "ansimal";
 constexpr int DecorationAllowance = 64;  // pixels of title bar and panels kept free on the desktop
 
-// The mouse driver's arrow: '#' black outline, '.' white, ' ' transparent; hot spot top left.
-constexpr int ArrowW = 11, ArrowH = 16;
-constexpr const char* Arrow[ArrowH] = {
-    "##         ", "#.#        ", "#..#       ", "#...#      ", "#....#     ", "#.....#    ",
-    "#......#   ", "#.......#  ", "#........# ", "#.....#####", "#..#..#    ", "#.# #..#   ",
-    "##  #..#   ", "     #..#  ", "     #..#  ", "      ###  ",
-};
 constexpr uint32_t Black = 0xFF000000, White = 0xFFFFFFFF;
 
 // What a frame is made of besides the framebuffer; equal frames look the same.
@@ -53,19 +47,6 @@ bool Repaint = true;                      // the window must be drawn even if th
 Frame Shown;                              // the frame on show
 }  // namespace
 
-static void DrawPointer(uint32_t* pixels, int pitchPixels, int px, int py) {
-  for (int y = 0; y < ArrowH; y++) {
-    int sy = py + y;
-    if (sy < 0 || sy >= ScreenHeight) continue;
-    for (int x = 0; x < ArrowW; x++) {
-      int sx = px + x;
-      char c = Arrow[y][x];
-      if (sx < 0 || sx >= ScreenWidth || c == ' ') continue;
-      pixels[sy * pitchPixels + sx] = c == '#' ? Black : White;
-    }
-  }
-}
-
 static void UploadFrame() {
   void* raw;
   int pitch;
@@ -79,7 +60,7 @@ static void UploadFrame() {
     for (int x = 0; x < ScreenWidth; x++) row[x] = argb[Shown.vram[y][x] & 0x0F];
   }
   if (Shown.look.pointerVisible)
-    DrawPointer(pixels, pitchPixels, Shown.look.pointerX, Shown.look.pointerY);
+    DrawPointerArrow(pixels, pitchPixels, Shown.look.pointerX, Shown.look.pointerY, Black, White);
   SDL_UnlockTexture(ScreenTexture);
 }
 
