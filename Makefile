@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: deps build run test test-plain test-asan build-fuzz fuzz test-fuzz bench install clean web serve-web
+.PHONY: deps build run test test-plain test-asan build-fuzz fuzz test-fuzz bench install clean web serve-web test-web
 
 deps:
 	@scripts/install-deps.sh
@@ -15,7 +15,7 @@ build: deps
 run: build
 	./build/ansimal
 
-test-plain: build
+test-plain: build web
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 
 test-asan: deps
@@ -39,7 +39,11 @@ fuzz: build-fuzz
 test-fuzz: build-fuzz
 	scripts/fuzz.sh build-fuzz 10 1
 
-test: test-plain test-asan test-fuzz
+# The headless unit tests once more, built for the browser and run by node.
+test-web: web
+	ctest --test-dir build-web --output-on-failure -j $(JOBS)
+
+test: test-plain test-asan test-web test-fuzz
 
 # Benchmarks, not part of the tests: figures and ratios of one run, side by side (needs Xvfb).
 bench:

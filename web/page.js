@@ -21,6 +21,9 @@ var AnsimalPage = (function () {
   let stage, canvas, ctx, frame, frameCtx, prescaled, prescaledCtx, image;
   let audio = null, oscillator = null, gain = null;
   let presents = 0;          // frames drawn, for the tests and benchmarks
+  let shown = { x: 0, y: 0, w: ScreenW, h: ScreenH };  // where the last frame went, output pixels
+  const framesKept = [];     // the first frames presented, when a test asks for them
+  let shotsKept = null;      // screenshots kept here instead of downloaded (tests), or null
 
   function push(event) {
     if (ended) return;
@@ -148,7 +151,9 @@ var AnsimalPage = (function () {
     ctx.fillRect(0, 0, canvas.width, canvas.height);
     ctx.imageSmoothingEnabled = !!smooth;
     ctx.drawImage(source, x, y, w, h);
+    shown = { x, y, w, h };
     presents++;
+    if (framesKept.length < (window.AnsimalKeepFrames || 0)) framesKept.push(rgba.slice());
   }
 
   function download(blob, name) {
@@ -163,6 +168,10 @@ var AnsimalPage = (function () {
 
   // ansimal-000.png on: the number goes on across reloads, as the names in a folder would.
   function screenshot(rgba) {
+    if (shotsKept) {
+      shotsKept.push(rgba);
+      return;
+    }
     const shot = document.createElement("canvas");
     shot.width = ScreenW;
     shot.height = ScreenH;
@@ -379,6 +388,10 @@ var AnsimalPage = (function () {
     readFile: (path) => Array.from(fs.readFile(path)),
     fileMode: (path) => fs.stat(path).mode & 0o7777,
     presents: () => presents,
+    layout: () => shown,
+    keptFrames: () => framesKept,
+    keepShots: (on) => (shotsKept = on ? [] : null),
+    takeShot: () => (shotsKept && shotsKept.length ? shotsKept.shift() : null),
     putFiles, filesOfC, persist,
   };
 })();

@@ -29,3 +29,52 @@ add_custom_command(TARGET ansimal_web POST_BUILD
                    VERBATIM)
 set_property(TARGET ansimal_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html
                                                            ${CMAKE_SOURCE_DIR}/web/page.js)
+
+# The headless unit tests, run by node: the same sources as the desktop's, on the real files
+# of the machine (NODERAWFS), without ASYNCIFY since the headless host never waits for real.
+# Tests of PNG files need libpng, which this toolchain cannot bring offline; they stay with
+# the desktop build. GoogleTest is built from the sources Debian ships.
+set(GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources, built for the browser tests")
+if(EXISTS ${GTEST_SOURCE_DIR}/CMakeLists.txt)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${GTEST_SOURCE_DIR} googletest EXCLUDE_FROM_ALL)
+  file(GLOB_RECURSE WASM_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
+  list(FILTER WASM_TEST_SOURCES EXCLUDE REGEX "/tests/e2e/")
+  # Faults made by the operating system (mount namespaces, full and read-only disks, killed
+  # processes) need fork and mount, which a page's runtime has not.
+  list(REMOVE_ITEM WASM_TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/files/save_faults_test.cpp)
+  foreach(test_src ${WASM_TEST_SOURCES})
+    file(STRINGS ${test_src} uses_png REGEX "#include \"platform/png.h\"")
+    if(uses_png)
+      list(REMOVE_ITEM WASM_TEST_SOURCES ${test_src})
+    endif()
+  endforeach()
+  add_executable(ansimal_tests ${WASM_TEST_SOURCES})
+  target_include_directories(ansimal_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_options(ansimal_tests PRIVATE -Wall -Wextra)
+  target_compile_definitions(ansimal_tests PRIVATE ANSIMAL_TEST_DIR="${CMAKE_SOURCE_DIR}/tests"
+                                                   ANSIMAL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_link_options(ansimal_tests PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1
+                      -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
+  target_link_libraries(ansimal_tests PRIVATE ansimal_headless ansimal_host gtest gtest_main)
+  # Plain node: the toolchain's default adds a flag that newer node refuses.
+  find_program(NODE_EXECUTABLE node REQUIRED)
+  set_target_properties(ansimal_tests PROPERTIES CROSSCOMPILING_EMULATOR ${NODE_EXECUTABLE})
+  enable_testing()
+  include(GoogleTest)
+  # Cases that need the operating system to make the fault: FIFOs and devices (/dev/full for a
+  # full disk), files unreadable by mode, locks held by another process. Node's file system
+  # offers none of these, so they run in the desktop build only.
+  set(OS_FAULT_CASES
+      Files.ReadAnsiThatFailsLeavesThePictureAndColours  # a FIFO
+      Files.ExistsForOverwriteAndReadable                # an unreadable file
+      Dos.OpenErrorsAndNothingHangs                      # a FIFO
+      Dos.ShortWriteIsDiskWriteError                     # /dev/full
+      Dos.RegularFileAndReadableTable                    # a FIFO, an unreadable file
+      Dos.SaveThatRunsOutOfSpaceKeepsTheOldFileAndNoTempFile  # a full disk
+      Dos.SaveRemovesStaleTempFilesOfAKilledEditorOnly)  # a lock held by a live editor
+  list(JOIN OS_FAULT_CASES ":" skipped)
+  gtest_discover_tests(ansimal_tests DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
+                       TEST_FILTER "-${skipped}")
+endif()

@@ -284,8 +284,6 @@ static void HostTone(int hz) {
 }
 
 void StartWebHost() {
-  // The runtime starts with umask 0777, which would make every new file mode 0000.
-  umask(022);
   ansimal_mount();
   chdir(CFolder);
   EpochMs = emscripten_get_now();
