@@ -159,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FillCanvas();
   FontModuleReset();
   FontPath = FuzzDosPath(ModuleName);
-  Check(FontModuleError(FontPath) == pc::DosOk);
+  Check(LoadFontModule(FontPath) == pc::DosOk);
   uint8_t choice = size > 0 ? data[size - 1] : 0;
   TextGenX = Column = choice % ShownCols;
   for (uint8_t code : FixedCodes) Look(code, choice++);

@@ -1,9 +1,12 @@
 // ansimal-convert IN OUT: an ANSI screen read with the editor's own reader, written as an ANSI
 // screen (.ans), plain text (.txt) or the canvas painted as the editor paints it (.png); a
 // FIGlet font (.flf) becomes a font module (.chr). Paths are host paths.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +15,7 @@
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "platform/headless/headless.h"
+#include "platform/host_file.h"
 #include "platform/png.h"
 #include "platform/vga.h"
 #include "textgen/figlet.h"
@@ -46,34 +50,33 @@ static std::string Extension(const std::string& path) {
   return Lower(std::filesystem::path(path).extension().string());
 }
 
+// One line, whatever the names in it hold.
 static int Fail(const std::string& message) {
-  std::fprintf(stderr, "ansimal-convert: %s\n", message.c_str());
+  std::fprintf(stderr, "ansimal-convert: %s\n", pc::PrintableName(message).c_str());
   return 1;
 }
 
-// A regular file only: a folder, FIFO or device would hang or read as nothing.
+// A regular file only: a folder, FIFO or device would hang or read as nothing. The picture
+// is decoded piece by piece, so the file's size does not matter.
 static bool ReadAnsiFile(const std::string& path, std::string& error) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    error = "cannot read " + path + ": not a regular file";
-    return false;
-  }
-  errno = 0;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    error = "cannot read " + path + ": " + std::strerror(errno);
+  std::string reason;
+  int fd = pc::OpenHostInput(path, reason);
+  if (fd < 0) {
+    error = "cannot read " + path + ": " + reason;
     return false;
   }
   StartAnsi(Decoder);
+  ssize_t got = 0;
   while (!Decoder.Done) {
-    size_t got = std::fread(Chunk, 1, ChunkBytes, f);
-    if (got == 0) break;
-    FeedAnsi(Decoder, Chunk, got);
+    got = read(fd, Chunk, ChunkBytes);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    FeedAnsi(Decoder, Chunk, static_cast<size_t>(got));
   }
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) {
-    error = "cannot read " + path;
+  if (got < 0) reason = pc::HostErrorReason(errno);
+  close(fd);
+  if (got < 0) {
+    error = "cannot read " + path + ": " + reason;
     return false;
   }
   EndAnsi(Decoder);
@@ -81,12 +84,17 @@ static bool ReadAnsiFile(const std::string& path, std::string& error) {
   return true;
 }
 
+// The reason is what the host said last, when it said anything.
+static std::string WriteError(const std::string& path) {
+  return "cannot write " + path + (errno ? ": " + pc::HostErrorReason(errno) : "");
+}
+
 static bool WriteBytes(const std::string& path, const std::string& bytes, std::string& error) {
   errno = 0;
   FILE* f = std::fopen(path.c_str(), "wb");
   bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   if (f && std::fclose(f) != 0) ok = false;
-  if (!ok) error = "cannot write " + path + (errno ? std::string(": ") + std::strerror(errno) : "");
+  if (!ok) error = WriteError(path);
   return ok;
 }
 
@@ -95,8 +103,9 @@ static bool WriteCanvasPng(const std::string& path, std::string& error) {
   SetGraphMode(1);
   LoadPalette();
   RedrawRows(0, ShownRows - 1);
+  errno = 0;
   if (!pc::WriteIndexedPng(path, &pc::Vram[CanvasTopPx][0], pc::ScreenWidth, CanvasHeightPx)) {
-    error = "cannot write " + path;
+    error = WriteError(path);
     return false;
   }
   return true;
@@ -104,6 +113,8 @@ static bool WriteCanvasPng(const std::string& path, std::string& error) {
 
 static int Convert(const std::string& in, const std::string& out) {
   std::string error;
+  // Writing into a FIFO or device would wait or go nowhere; a folder is no file.
+  if (!pc::HostOutputAllowed(out, error)) return Fail("cannot write " + out + ": " + error);
   if (Extension(in) == ".flf" && Extension(out) == ".chr")
     return ConvertFigletFile(in, out, error) ? 0 : Fail(error);
   std::string kind = Extension(out);
@@ -127,5 +138,10 @@ int main(int argc, char** argv) {
     std::fputs(Usage, stderr);
     return 1;
   }
-  return Convert(argv[1], argv[2]);
+  // Whatever the library throws (a full memory, a file system error) still ends in one line.
+  try {
+    return Convert(argv[1], argv[2]);
+  } catch (const std::exception& e) {
+    return Fail(std::string(argv[1]) + ": " + e.what());
+  }
 }

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "app/main_screen.h"
+#include "app/window_title.h"
 #include "canvas/canvas.h"
 #include "canvas/cursor.h"
 #include "canvas/typing.h"
 #include "commands/commands.h"
+#include "commands/file_commands.h"
 #include "commands/menus.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -27,6 +29,7 @@ void (*CloseRequestHandler)() = CmdQuit;
 constexpr uint8_t LeftAlone = 1, RightAlone = 2;
 constexpr uint8_t CtrlAlone = 0x04, CtrlY = 25, Esc = 27, Enter = 0x0D, Backspace = 0x08;
 constexpr uint8_t SharpS = 0xE1;
+constexpr uint8_t CtrlV = 0x16;
 
 void MainLoopReset() {
   KeyScan = KeyShift = QuitFlag = 0;
@@ -54,6 +57,30 @@ void ReadKeyAndShift() {
 void HandleCtrlKey() {
   if (KeyChar == CtrlY) DeleteRow();
   KeyChar = 0;
+}
+
+// Ctrl+Shift+V, whatever the lock keys: a key of this program's own, where Ctrl+V did nothing.
+static bool PasteTextKey() {
+  uint8_t held = KeyShift & (pc::ShiftRight | pc::ShiftLeft | pc::ShiftCtrl | pc::ShiftAlt);
+  bool shift = held & (pc::ShiftRight | pc::ShiftLeft);
+  return KeyChar == CtrlV && shift && (held & ~(pc::ShiftRight | pc::ShiftLeft)) == pc::ShiftCtrl;
+}
+
+// A command on a key runs as a menu command does: the pointer hidden, the mark left as it is.
+static void RunKeyCommand(void (*command)()) {
+  MouseHide();
+  command();
+  MouseShow();
+}
+
+// A file dropped onto the window opens as "Öffnen" opens a file, between two passes.
+static bool OpenDroppedFile() {
+  std::string path;
+  if (!pc::TakeDroppedFile(path)) return false;
+  MouseHide();
+  OpenHostFile(path);
+  MouseShow();
+  return true;
 }
 
 static void WaitForRelease() {
@@ -196,14 +223,15 @@ static void ActOnKey() {
 }
 
 // Step 4 of the loop: a key, the left button alone or the right button alone ends the wait.
-// A close request from the host window is taken here too, between two passes.
+// A close request from the host window is taken here too, between two passes; a file dropped
+// onto the window ends the wait as well.
 static bool WaitForInput() {
   for (;;) {
     if (pc::CloseRequested) {
       pc::CloseRequested = false;
       return false;
     }
-    if (KeyPressed()) return true;
+    if (pc::FileDropWaiting() || KeyPressed()) return true;
     uint8_t b = MouseButtons();
     if (b == LeftAlone || b == RightAlone) return true;
   }
@@ -213,6 +241,7 @@ void MainLoop() {
   ToggleCursorMark();
   for (;;) {
     ShowStatus();
+    UpdateWindowTitle();
     if (QuitFlag == 1) return;
     if (!WaitForInput()) {
       // Taken like a menu command: entered with the pointer hidden, the mark left as it is.
@@ -221,6 +250,7 @@ void MainLoop() {
       MouseShow();
       continue;
     }
+    if (OpenDroppedFile()) continue;
     if (MouseButtons() == RightAlone) KeyChar = Esc;
     if (MouseButtons() == LeftAlone) {
       MouseDispatch();
@@ -228,6 +258,7 @@ void MainLoop() {
     }
     if (KeyPressed()) ReadKeyAndShift();
     if (KeyShift == CtrlAlone) HandleCtrlKey();
+    if (PasteTextKey()) RunKeyCommand(CmdPasteText);
     ToggleCursorMark();
     ActOnKey();
     if (QuitFlag == 1) return;

@@ -6,6 +6,7 @@
 #include "app/main_loop.h"
 #include "app/main_screen.h"
 #include "app/palette.h"
+#include "app/window_title.h"
 #include "canvas/canvas.h"
 #include "canvas/changes.h"
 #include "canvas/cursor.h"
@@ -40,6 +41,8 @@ void ResetProgramState() {
   EliteRandomReset();
   ConsoleReset();
   FontModuleReset();
+  FileCommandsReset();
+  WindowTitleReset();
 }
 
 void StartUp() {
@@ -75,12 +78,16 @@ void ShutDown() {
   ReturnToStartDir();
 }
 
-int RunProgram() {
+int RunProgram(const std::string& startFile) {
   if (RegisterBGIdriver() < 0) return 0;
   StartUp();
   AboutBox();
   CursorX = 0;
   CursorY = 0;
+  if (!startFile.empty()) {
+    OpenHostFile(startFile);
+    ToggleCursorMark();  // the main loop puts the mark up itself
+  }
   MouseShow();
   MainLoop();
   ShutDown();

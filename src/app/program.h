@@ -9,5 +9,6 @@ void ResetProgramState();
 // Start-up up to the main screen with the cursor image taken: graphics, colour table, mouse.
 void StartUp();
 void ShutDown();
-// The whole run; returns the exit code.
-int RunProgram();
+// The whole run; returns the exit code. A start file (a host path) is opened once the About box
+// is gone, as "Öffnen" would open it.
+int RunProgram(const std::string& startFile = "");

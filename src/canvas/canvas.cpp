@@ -1,7 +1,9 @@
 // The planes and the cell paint rule: fill in the background (or the selection colour inside
-// the marked block), then only the glyph's set pixels in the foreground.
+// the marked block), then only the glyph's set pixels in the foreground; whole rows are painted
+// in one pass.
 #include "canvas/canvas.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ui/graphics.h"
@@ -44,9 +46,10 @@ bool InBlock(int x, int y) {
   return BlockX1 <= x && x <= BlockX2 && BlockY1 <= y && y <= BlockY2;
 }
 
+static int SelectionColour(uint8_t back) { return back == 0 ? SelectionOnBlack : SelectionOnColour; }
+
 static int FillColour(int x, int y, uint8_t back) {
-  if (InBlock(x, y)) return back == 0 ? SelectionOnBlack : SelectionOnColour;
-  return ScreenColourOf(back);
+  return InBlock(x, y) ? SelectionColour(back) : ScreenColourOf(back);
 }
 
 static void FillCell(int x, int y, int colour) {
@@ -60,9 +63,24 @@ void PaintCell(int x, int y, uint8_t ch, uint8_t fore, uint8_t back) {
   OutTextXY(CellLeft(x), CellTop(y), std::string(1, static_cast<char>(ch)));
 }
 
+// Each row in one pass through the graphics library; the colours are left set as painting the
+// row's cells one by one leaves them, which later drawing may count on.
 void RedrawRows(int first, int last) {
-  for (int y = first; y <= last; y++)
-    for (int x = 0; x < ShownCols; x++) PaintCell(x, y, CharPlane[x][y], ForePlane[x][y], BackPlane[x][y]);
+  for (int y = first; y <= last; y++) {
+    uint8_t chars[ShownCols], inks[ShownCols], papers[ShownCols];
+    for (int x = 0; x < ShownCols; x++) {
+      chars[x] = CharPlane[x][y];
+      inks[x] = static_cast<uint8_t>(ScreenColourOf(ForePlane[x][y]));
+      papers[x] = static_cast<uint8_t>(ScreenColourOf(BackPlane[x][y]));
+    }
+    // The block's cells of the row, found once instead of asked cell by cell.
+    if (InBlock(BlockX1, y))
+      for (int x = BlockX1; x <= std::min<int>(BlockX2, ShownCols - 1); x++)
+        papers[x] = static_cast<uint8_t>(SelectionColour(BackPlane[x][y]));
+    PaintTextCells(CellLeft(0), CellTop(y), chars, inks, papers, ShownCols);
+    SetFillStyle(SolidFill, papers[ShownCols - 1]);
+    SetColor(inks[ShownCols - 1]);
+  }
 }
 
 // The selection colour follows the current background colour here, not the cell's own.

@@ -7,6 +7,7 @@
 #include "canvas/canvas.h"
 #include "canvas/cursor.h"
 #include "commands/commands.h"
+#include "commands/desktop_clipboard.h"
 #include "ui/dialogs.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"
@@ -95,12 +96,14 @@ static void ShowBlockEmptied() {
 void CmdCut() {
   if (!BlockMarked()) return;
   CopyBlockToClipboard(true);
+  PutBlockOnDesktop();
   ShowBlockEmptied();
 }
 
 void CmdCopy() {
   if (!BlockMarked()) return;
   CopyBlockToClipboard(false);
+  PutBlockOnDesktop();
 }
 
 void CmdPaste() {

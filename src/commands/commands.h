@@ -15,6 +15,8 @@ void CmdCut();
 void CmdCopy();
 void CmdPaste();
 void CmdDelete();
+// Ctrl+Shift+V: the desktop clipboard's text at the cursor
+void CmdPasteText();
 // Effekte
 void CmdFrame();
 void CmdElite1();

@@ -44,7 +44,16 @@ const char* const GoodbyeLines[5] = {
 };
 constexpr int AboutX1 = 1, AboutY1 = 82, AboutX2 = 639, AboutY2 = 201;
 constexpr int GoodbyeBottom = 150;
+
+std::string SaveOffer;  // name the next "Speichern" offers, from a file named before it existed
 }  // namespace
+
+std::string PictureName;
+
+void FileCommandsReset() {
+  PictureName.clear();
+  SaveOffer.clear();
+}
 
 void AboutBox() {
   ZoomOpen(AboutX1, AboutY1, AboutX2, AboutY2, 2, 3);
@@ -82,6 +91,7 @@ void GoodbyeBox() {
 void CmdNew() {
   bool saved = !PictureHasUnsavedChanges();
   ClearCanvas();
+  PictureName.clear();
   if (saved) MarkPictureSaved();
   Panel3D(0, 10, 639, 250, 7, 7, 7);
   ToggleCursorMark();
@@ -98,14 +108,47 @@ static void AfterFileDialog(uint8_t fore, uint8_t back) {
 
 // A name that exists is read when it is a regular file that opens for reading; anything else
 // there (a folder, a device, a file without read access) is refused with the error box.
+static void OpenChosen(const std::string& name) {
+  if (name.empty() || !pc::DosExists(name)) return;
+  int error = FileReadable(name) ? ReadAnsi(name) : pc::DosAccessDenied;
+  if (error != pc::DosOk) {
+    ErrorBox("Datei konnte nicht gelesen werden.", error);
+    return;
+  }
+  MarkPictureSaved();
+  PictureName = name;
+  SaveOffer.clear();
+}
+
 void CmdOpen() {
   uint8_t fore = ForeColor, back = BackColor;
   std::string name;
   FileDialog(name, Dos("Datei Öffnen"));
-  if (!name.empty() && pc::DosExists(name)) {
-    int error = FileReadable(name) ? ReadAnsi(name) : pc::DosAccessDenied;
-    if (error == pc::DosOk) MarkPictureSaved();
-    else ErrorBox("Datei konnte nicht gelesen werden.", error);
+  OpenChosen(name);
+  AfterFileDialog(fore, back);
+}
+
+static void SplitPath(const std::string& path, std::string& folder, std::string& name) {
+  size_t cut = path.rfind('\\');
+  folder = path.substr(0, cut + 1);
+  name = path.substr(cut + 1);
+}
+
+void OpenHostFile(const std::string& hostPath) {
+  uint8_t fore = ForeColor, back = BackColor;
+  std::string path, folder, name;
+  if (!pc::DosPathOfHost(hostPath, path)) {
+    ErrorBox("Datei konnte nicht gelesen werden.", pc::DosPathNotFound);
+  } else if (!FileDialogGoTo(path)) {
+    SplitPath(path, folder, name);
+    if (!FileDialogGoTo(folder)) {
+      ErrorBox("Datei konnte nicht gelesen werden.", pc::DosPathNotFound);
+    } else if (pc::DosExists(path)) {
+      OpenChosen(path);
+    } else {
+      PictureName = path;
+      SaveOffer = name;
+    }
   }
   AfterFileDialog(fore, back);
 }
@@ -117,13 +160,19 @@ static bool MayWrite(const std::string& name) {
 void CmdSave() {
   uint8_t fore = ForeColor, back = BackColor;
   std::string name;
+  FileDialogOffer(SaveOffer);
+  SaveOffer.clear();
   FileDialog(name, Dos("Datei speichern"));
   if (!name.empty()) {
     uint8_t format = FormatChoice(Dos(">> Format wählen <<"));
     if (format != 0 && MayWrite(name)) {
       int error = format == 1 ? WritePlainText(name) : WriteAnsi(name);
-      if (error == pc::DosOk) MarkPictureSaved();
-      else ErrorBox("Datei konnte nicht gespeichert werden.", error);
+      if (error != pc::DosOk) {
+        ErrorBox("Datei konnte nicht gespeichert werden.", error);
+      } else {
+        MarkPictureSaved();
+        PictureName = name;
+      }
     }
   }
   AfterFileDialog(fore, back);

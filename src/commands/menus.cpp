@@ -61,30 +61,27 @@ static void WaitForRelease() {
   }
 }
 
-// Returns the chosen item when the closing click fell inside the box, else NoItem.
+static bool InBox(const MenuBox& m, int x, int y) { return m.X1 < x && x < m.X2 && m.Y1 < y && y < m.Y2; }
+static int ItemAt(int y) { return (y - 10) / 10; }
+
+// Returns the item under the closing press when it fell inside the box, else NoItem. The item
+// is taken from the same look at the mouse that saw the press: a press that comes together
+// with a move runs the item it landed on, not the one highlighted on the way.
 static int PollMenu(const MenuBox& m) {
-  int highlighted = NoItem, chosen = NoItem;
-  bool inside = false;
-  for (bool done = false; !done;) {
-    int px, py;
-    MousePos(px, py);
-    if (MouseButtons() == 1) {
-      inside = MouseClickIn(m.X1, m.Y1, m.X2, m.Y2, 1);
-      done = true;
-    }
-    if (MouseClickIn(m.X1, m.Y1, m.X2, m.Y2, 0)) {
-      chosen = (py - 10) / 10;
-      if (chosen != highlighted) {
-        WaitRetrace();
-        MouseHide();
-        if (highlighted != NoItem) DrawItem(m, highlighted, ItemColour);
-        DrawItem(m, chosen, HighlightColour);
-        MouseShow();
-        highlighted = chosen;
-      }
-    }
+  int highlighted = NoItem;
+  for (;;) {
+    int x, y;
+    uint8_t buttons = MouseSample(x, y);
+    bool inside = InBox(m, x, y);
+    if (buttons == 1) return inside ? ItemAt(y) : NoItem;
+    if (buttons != 0 || !inside || ItemAt(y) == highlighted) continue;
+    WaitRetrace();
+    MouseHide();
+    if (highlighted != NoItem) DrawItem(m, highlighted, ItemColour);
+    highlighted = ItemAt(y);
+    DrawItem(m, highlighted, HighlightColour);
+    MouseShow();
   }
-  return inside ? chosen : NoItem;
 }
 
 void RunMenu(int menu) {

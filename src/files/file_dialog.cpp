@@ -77,6 +77,7 @@ struct DialogState {
   std::string Title;   // code page 437, as the caller gave it
   std::string Name;    // text of the name field, up to MaxNameLength
   std::string Chosen;  // name taken with Enter or OK; empty when none was given
+  std::string Offered; // name the caller offered, shown instead of the mask; may be empty
   int Selected;        // index into Files of the file last clicked, or NoSelection
   bool Ok, Cancel;     // end the dialog
 };
@@ -84,12 +85,28 @@ struct DialogState {
 List Files = {{}, 0, 0, FileCol};
 List Dirs = {{}, 0, 0, DirCol};
 DialogState State;
+std::string NextOffer;  // FileDialogOffer's name, for the next opening only
 }  // namespace
 
 void FileDialogReset() {
   FileMask = "*.ans";
   CurDir = pc::DosCurrentDir();
+  NextOffer.clear();
 }
+
+bool FileDialogGoTo(const std::string& folder) {
+  char before = pc::DosCurrentDrive();
+  bool drive = folder.size() >= 2 && folder[1] == ':';
+  if (drive && pc::DosSetDrive(folder[0]) != pc::DosOk) return false;
+  if (pc::DosChangeDir(folder) != pc::DosOk) {
+    pc::DosSetDrive(before);
+    return false;
+  }
+  CurDir = pc::DosCurrentDir();
+  return true;
+}
+
+void FileDialogOffer(const std::string& name) { NextOffer = name; }
 
 static bool Pressed(const Box& b) { return MouseClickIn(b.X1, b.Y1, b.X2, b.Y2, 1); }
 
@@ -190,9 +207,9 @@ static void AppendDrives() {
 static void SortList(List& list) { std::sort(list.Names, list.Names + list.Count); }
 
 static void BuildContents() {
-  State.Name = FileMask;
+  State.Name = State.Offered.empty() ? FileMask : State.Offered;
   DrawLayout();
-  WriteNameField(FileMask);
+  WriteNameField(State.Name);
   State.Selected = NoSelection;
   Files.Top = Dirs.Top = 0;
   Files.Count = Dirs.Count = 0;
@@ -248,6 +265,7 @@ static void EditName() {
   } while (key != Enter && key != Esc);
   if (State.Name.find('*') != std::string::npos) {
     FileMask = State.Name;
+    State.Offered.clear();
     BuildContents();
     return;
   }
@@ -349,13 +367,14 @@ static void PollOnce() {
   if (Pressed(CancelButton)) State.Cancel = true;
   if (Pressed(OkButton)) {
     State.Ok = true;
-    State.Chosen = State.Selected == NoSelection ? "" : Files.Names[State.Selected];
+    State.Chosen = State.Selected == NoSelection ? State.Offered : Files.Names[State.Selected];
   }
 }
 
 void FileDialog(std::string& result, const std::string& title) {
   if (CurDir.empty()) CurDir = pc::DosCurrentDir();
-  State = {title, "", "", NoSelection, false, false};
+  State = {title, "", "", NextOffer, NoSelection, false, false};
+  NextOffer.clear();
   FlushKeys();
   ZoomOpen(Body.X1, Body.Y1, Body.X2, Body.Y2, 2, 3);
   Panel3D(Body.X1, Body.Y1, Body.X2, Body.Y2, 2, 1, 3);

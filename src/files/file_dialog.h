@@ -14,6 +14,13 @@ void FileDialogReset();
 // "" on cancel and when no name was given. The dialog's area is painted over, not restored.
 void FileDialog(std::string& result, const std::string& title);
 
+// Makes a folder (a DOS path of any form; a drive in it becomes current too) the dialog's
+// folder and the DOS current one. False, with nothing changed, when it is not there.
+bool FileDialogGoTo(const std::string& folder);
+// The next opening shows name in its name field instead of the mask, and OK without a selected
+// file takes it, as if it had been typed.
+void FileDialogOffer(const std::string& name);
+
 // The path line's text: the folder itself up to 30 characters, a longer one as its drive part,
 // "..\..\..\" and its last folder.
 std::string ShortPath(const std::string& dir);

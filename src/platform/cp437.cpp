@@ -69,10 +69,7 @@ bool UnicodeToCp437(char32_t u, uint8_t& code) {
 
 // --- UTF-8 ---
 
-// Decodes the character at s[i] and moves i past it. A sequence that is cut off, overlong, a
-// surrogate or beyond U+10FFFF is false and moves i on by its first byte only, so the bytes
-// after a bad one still decode.
-static bool NextCodePoint(const std::string& s, size_t& i, char32_t& u) {
+bool NextCodePoint(const std::string& s, size_t& i, char32_t& u) {
   static constexpr uint8_t LeadBits[] = {0x7F, 0x1F, 0x0F, 0x07};  // by continuation bytes
   static constexpr char32_t Least[] = {0, 0x80, 0x800, 0x10000};   // below it, overlong
   uint8_t lead = static_cast<uint8_t>(s[i]);

@@ -109,6 +109,16 @@ static std::string ListedName(const std::string& hostName) {
   return name;
 }
 
+// "C:\home\user"; a root is "C:\".
+static std::string DosPathOf(int drive, const std::vector<std::string>& names) {
+  std::string path = std::string(1, static_cast<char>('A' + drive)) + ":\\";
+  for (size_t i = 0; i < names.size(); i++) {
+    if (i) path += '\\';
+    path += ListedName(names[i]);
+  }
+  return path;
+}
+
 static bool Exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
@@ -231,12 +241,7 @@ int DosSetDrive(char letter) {
 std::string DosCurrentDir(char drive) {
   int d = drive ? DriveIndex(drive) : CurrentDrive;
   if (!Mapped(d)) return "";
-  std::string dir = std::string(1, static_cast<char>('A' + d)) + ":\\";
-  for (size_t i = 0; i < Drives[d].Cwd.size(); i++) {
-    if (i) dir += '\\';
-    dir += ListedName(Drives[d].Cwd[i]);
-  }
-  return dir;
+  return DosPathOf(d, Drives[d].Cwd);
 }
 
 int DosChangeDir(const std::string& path) {
@@ -254,6 +259,39 @@ bool DosHostPath(const std::string& dosPath, std::string& hostPath, int& error) 
   if (error) return false;
   hostPath = HostPathOf(r.Drive, r.Names);
   return true;
+}
+
+// The host path's names below root, when root holds it.
+static bool NamesBelow(const std::string& root, const std::string& path,
+                       std::vector<std::string>& names) {
+  if (root.empty()) return false;
+  size_t n = root == "/" ? 0 : root.size();
+  if (path.compare(0, n, root, 0, n) != 0 || (n < path.size() && path[n] != '/')) return false;
+  names.clear();
+  for (size_t pos = n; pos < path.size();) {
+    size_t end = path.find('/', pos);
+    if (end == std::string::npos) end = path.size();
+    if (end > pos) names.push_back(path.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return true;
+}
+
+bool DosPathOfHost(const std::string& hostPath, std::string& dosPath) {
+  std::string path = hostPath;
+  char cwd[PATH_MAX];
+  if (path.empty() || path[0] != '/') {
+    if (!getcwd(cwd, sizeof cwd)) return false;
+    path = Join(cwd, path);
+  }
+  static const int Order[DriveCount] = {2, 3, 0, 1};  // C: first
+  std::vector<std::string> names;
+  for (int d : Order) {
+    if (!NamesBelow(Drives[d].Root, path, names)) continue;
+    dosPath = DosPathOf(d, names);
+    return true;
+  }
+  return false;
 }
 
 // --- Directory search ---
@@ -652,6 +690,11 @@ int DosSaveFile(const std::string& dosPath, const std::string& bytes) {
   std::string host;
   int e;
   if (!DosHostPath(dosPath, host, e)) return e;
+  return HostSaveFile(host, bytes);
+}
+
+int HostSaveFile(std::string host, const std::string& bytes) {
+  int e;
   if ((e = FollowLinks(host))) return e;
   struct stat old;
   bool exists = stat(host.c_str(), &old) == 0;

@@ -14,6 +14,7 @@ constexpr int DosPathNotFound = 3;
 constexpr int DosTooManyOpenFiles = 4;
 constexpr int DosAccessDenied = 5;
 constexpr int DosInvalidHandle = 6;
+constexpr int DosNotEnoughMemory = 8;
 constexpr int DosInvalidDrive = 15;
 constexpr int DosNoMoreFiles = 18;
 constexpr int DosDiskReadError = 100;
@@ -42,6 +43,10 @@ int DosChangeDir(const std::string& path);
 // Succeeds when every folder on the way exists; the last name itself may be missing (so a file
 // can be created there). Fails with DosPathNotFound or DosInvalidDrive.
 bool DosHostPath(const std::string& dosPath, std::string& hostPath, int& error);
+// The DOS path of a host path (relative ones are taken from the host's current folder): on C:
+// when C:'s root holds it, else on the first drive whose root does; names as a listing shows
+// them. False when no drive holds it.
+bool DosPathOfHost(const std::string& hostPath, std::string& dosPath);
 
 struct DosSearch {
   std::string Name;      // code page 437 name as the search reports it
@@ -82,6 +87,8 @@ bool DosCanRead(const std::string& path);        // a regular file that opens fo
 // until the rename; one without the lock was left by a save that never finished, and the next
 // save into that folder removes it.
 int DosSaveFile(const std::string& dosPath, const std::string& bytes);
+// The same save for a host path, for the program's own files outside the drives.
+int HostSaveFile(std::string hostPath, const std::string& bytes);
 constexpr const char* SaveTempPrefix = ".ansimal-save-";
 
 }  // namespace pc

@@ -3,6 +3,7 @@
 // the host only through it.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace pc {
 
@@ -13,10 +14,27 @@ struct Host {
   void (*Tone)(int hz);              // speaker on at hz, or off with 0
   // As AdvanceTo, but may return early when input arrives; none means AdvanceTo.
   void (*Idle)(uint64_t micros) = nullptr;
+  // The desktop's clipboard as UTF-8 text; none means the host has no clipboard.
+  void (*SetClipboard)(const std::string& utf8) = nullptr;
+  std::string (*GetClipboard)() = nullptr;
+  // The window's title in UTF-8; none where there is no window to name.
+  void (*Title)(const char* utf8) = nullptr;
 };
 
 void InstallHost(const Host& host);
 const Host& CurrentHost();
+
+// The desktop's clipboard through the installed host; empty text where it has none.
+void SetClipboardText(const std::string& utf8);
+std::string ClipboardText();
+// Names the window, where the host has one.
+void SetWindowTitle(const char* utf8);
+
+// A file dropped onto the host window, as a host path. The first one waits until the program
+// takes it; others dropped meanwhile are let go, as the program opens one picture at a time.
+void HostFileDropped(const std::string& path);
+bool FileDropWaiting();
+bool TakeDroppedFile(std::string& path);
 
 // Called by the clock for every retrace that starts: applies queued mouse buttons.
 void OnRetraceStart();

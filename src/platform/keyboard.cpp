@@ -1,4 +1,6 @@
-// Type-ahead buffer and shift byte of the BIOS keyboard.
+// Type-ahead buffer and shift byte of the BIOS keyboard, and the keys the host holds back
+// while the buffer is full: a paste or a burst of typing is fed on as the program reads, so
+// none of it is lost, while the buffer keeps its size and rules.
 #include "platform/keyboard.h"
 
 #include "platform/clock.h"
@@ -10,18 +12,37 @@ Keystroke Buffer[TypeAheadSize];  // ring of waiting keystrokes
 int Head = 0;                     // next to read
 int Count = 0;                    // waiting keystrokes
 uint8_t Shift = 0;                // service 02h byte
+
+Keystroke Held[HeldKeysMax];  // ring of keystrokes that came while the buffer was full
+int HeldHead = 0;             // oldest held
+int HeldCount = 0;            // held keystrokes
 }  // namespace
 
 void KeyboardReset() {
-  Head = 0;
-  Count = 0;
+  Head = Count = 0;
+  HeldHead = HeldCount = 0;
   Shift = 0;
 }
 
-void PushKeystroke(Keystroke k) {
-  if (Count == TypeAheadSize) return;  // a full BIOS buffer drops the key
+static void Enqueue(Keystroke k) {
   Buffer[(Head + Count) % TypeAheadSize] = k;
   Count++;
+}
+
+// A key that comes while others are held waits behind them, so the order stays as typed.
+void PushKeystroke(Keystroke k) {
+  if (Count < TypeAheadSize && HeldCount == 0) return Enqueue(k);
+  if (HeldCount == HeldKeysMax) return;  // beyond any paste a user makes: dropped
+  Held[(HeldHead + HeldCount) % HeldKeysMax] = k;
+  HeldCount++;
+}
+
+// The room a read made goes to the oldest held key.
+static void FeedHeld() {
+  if (HeldCount == 0) return;
+  Enqueue(Held[HeldHead]);
+  HeldHead = (HeldHead + 1) % HeldKeysMax;
+  HeldCount--;
 }
 
 void SetShiftState(uint8_t state) { Shift = state; }
@@ -39,6 +60,7 @@ Keystroke BiosReadKey() {
   Keystroke k = Buffer[Head];
   Head = (Head + 1) % TypeAheadSize;
   Count--;
+  FeedHeld();
   return k;
 }
 

@@ -1,11 +1,13 @@
 // The BIOS keyboard: a type-ahead buffer of keystrokes (character code and scan code) and the
-// shift-state byte, filled by the host backend and read through the two BIOS services.
+// shift-state byte, filled by the host backend and read through the two BIOS services. What
+// the full buffer cannot take, the host holds and feeds on as the program reads.
 #pragma once
 #include <cstdint>
 
 namespace pc {
 
 constexpr int TypeAheadSize = 32;
+constexpr int HeldKeysMax = 8192;  // keystrokes held for a full buffer: more than a full canvas
 
 // Shift-state bits as service 02h reports them.
 constexpr uint8_t ShiftRight = 0x01, ShiftLeft = 0x02, ShiftCtrl = 0x04, ShiftAlt = 0x08;
@@ -17,7 +19,8 @@ struct Keystroke {
 };
 
 void KeyboardReset();
-// Host side: a keystroke joins the buffer (dropped when it is full); the shift byte is replaced.
+// Host side: a keystroke joins the buffer, or is held while the buffer is full (dropped only
+// when the hold is full too); the shift byte is replaced.
 void PushKeystroke(Keystroke k);
 void SetShiftState(uint8_t state);
 

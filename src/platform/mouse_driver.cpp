@@ -1,5 +1,5 @@
 // Interrupt 33h: pointer position and limits, visibility level, and buttons that the host
-// queues and the retrace clock applies one at a time.
+// queues and the retrace clock applies at retrace starts.
 #include "platform/mouse_driver.h"
 
 #include <algorithm>
@@ -107,12 +107,18 @@ void HostButton(int button, bool down) {
   QueueCount++;
 }
 
-void ApplyQueuedButton() {
-  if (QueueCount == 0) return;
-  ButtonChange c = Queue[QueueHead];
-  QueueHead = (QueueHead + 1) % ButtonQueueSize;
-  QueueCount--;
-  Buttons = c.down ? (Buttons | c.bit) : (Buttons & ~c.bit);
+// Changes of different buttons apply together, so two buttons pressed at once are seen as
+// both and never one alone first; a second change of a button already changed waits for the
+// next retrace, so a press and release within one retrace is still seen pressed.
+void ApplyQueuedButtons() {
+  uint8_t changed = 0;
+  while (QueueCount > 0 && !(changed & Queue[QueueHead].bit)) {
+    ButtonChange c = Queue[QueueHead];
+    QueueHead = (QueueHead + 1) % ButtonQueueSize;
+    QueueCount--;
+    changed |= c.bit;
+    Buttons = c.down ? (Buttons | c.bit) : (Buttons & ~c.bit);
+  }
 }
 
 bool PointerVisible() { return Level == 0; }

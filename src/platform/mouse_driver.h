@@ -1,6 +1,6 @@
 // The mouse driver behind interrupt 33h: functions 0, 1, 2, 3, 4, 7 and 8, with the driver's
 // visibility level, limits, position in screen pixels and buttons. The host moves the pointer
-// and queues button changes, applied one per retrace so that a short tap is still seen.
+// and queues button changes, applied at retrace starts so that a short tap is still seen.
 #pragma once
 #include <cstdint>
 
@@ -16,7 +16,7 @@ void MouseInterrupt(MouseRegisters& regs);
 // Host side.
 void HostPointerTo(int x, int y);           // screen pixels; the driver clamps to its limits
 void HostButton(int button, bool down);     // 0 left, 1 right, 2 middle; queued
-void ApplyQueuedButton();                   // one queued change, at a retrace start
+void ApplyQueuedButtons();  // at a retrace start: the queued changes up to a button's second
 
 // What the backend needs to draw the pointer over a shown frame.
 bool PointerVisible();

@@ -1,13 +1,17 @@
-// The speaker forwards its tone to the host.
+// The speaker forwards its tone to the host; the BIOS's bell is a tone it waits out.
 #include "platform/speaker.h"
 
+#include "platform/clock.h"
 #include "platform/host.h"
 
 namespace pc {
 
 namespace {
+constexpr int BellHz = 896;           // the BIOS's timer divisor 1331
+constexpr uint32_t BellMillis = 484;  // the BIOS's count of 31/64 second
+
 int Frequency = 0;  // Hz, 0 when silent
-}
+}  // namespace
 
 void SpeakerOn(int hz) {
   Frequency = hz;
@@ -20,5 +24,17 @@ void SpeakerOff() {
 }
 
 int SpeakerFrequency() { return Frequency; }
+
+// The BIOS returns only when its tone is over; a tone the program had on plays on after it.
+void BiosBeep() {
+  int before = Frequency;
+  SpeakerOn(BellHz);
+  DelayMillis(BellMillis);
+  if (before != 0) {
+    SpeakerOn(before);
+  } else {
+    SpeakerOff();
+  }
+}
 
 }  // namespace pc

@@ -1,15 +1,17 @@
-// FIGlet fonts to font modules. The .flf file is read whole into lines; the header, the required
-// characters 32..126, the seven German ones and the code-tagged ones are taken glyph by glyph at
-// full width, codes and glyph characters are mapped to code page 437, and the module is written.
+// FIGlet fonts to font modules. The .flf file is read whole (up to a limit) and taken line by
+// line; the header, the required characters 32..126, the seven German ones and the code-tagged
+// ones are taken glyph by glyph at full width, codes and glyph characters are mapped to code
+// page 437, and the module is written.
 #include "textgen/figlet.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/host_file.h"
 #include "textgen/font_module.h"
 
 namespace {
@@ -24,6 +26,11 @@ constexpr uint8_t Unknown = '?';
 constexpr int GlyphCodes = 256;
 constexpr size_t CommentLead = 2;  // "; " before each of the font's own comment lines
 constexpr char Crlf[] = "\r\n";
+constexpr size_t CrlfLength = 2;
+constexpr char Lf = '\n', Cr = '\r';
+// FIGlet fonts are kilobytes; even one with thousands of code-tagged characters stays far below.
+constexpr size_t FontBytesMax = 16 * 1024 * 1024;
+constexpr char TitleLead[] = "Font module made from the FIGlet font ";
 
 // A glyph of the module being built.
 struct Glyph {
@@ -34,12 +41,14 @@ struct Glyph {
 // The conversion in progress; filled anew by every ConvertFigletFile.
 struct Conversion {
   std::string Name;                // the .flf path, for messages
-  std::vector<std::string> Lines;  // the file's lines without their ends
+  std::string Text;                // the file's bytes
+  size_t LineCount = 0;            // lines of Text: each LF ends one, a last one may lack it
   size_t Next = 0;                 // index of the next line to take
+  size_t NextAt = 0;               // where that line starts in Text
   bool Utf8 = false;               // glyph text is UTF-8; otherwise Latin-1
   char32_t HardBlank = '$';        // stands for a blank the font keeps
   int Height = 0;                  // rows of every glyph, 1..255
-  std::vector<std::string> Comments;  // the font's comment lines, code page 437
+  std::string Module;              // the module's title and comment lines, then its glyphs
   Glyph Glyphs[GlyphCodes];        // by code page 437 byte; a later definition replaces an earlier
   std::string Error;
 };
@@ -50,20 +59,35 @@ bool Fail(const std::string& problem) {
   return false;
 }
 
-bool ReadLines(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    Fig.Lines.push_back(line);
-    start = end + 1;
-  }
-  return !in.bad();
+// --- Lines of the font: taken in order from the bytes, never all held apart ---
+
+bool ReadFont(const std::string& path) {
+  std::string reason;
+  if (!pc::ReadHostFile(path, FontBytesMax, Fig.Text, reason)) return Fail("cannot be read: " + reason);
+  const std::string& text = Fig.Text;
+  Fig.LineCount = static_cast<size_t>(std::count(text.begin(), text.end(), Lf));
+  if (!text.empty() && text.back() != Lf) Fig.LineCount++;
+  if (text.find(Lf) == std::string::npos && text.find(Cr) != std::string::npos)
+    return Fail("lines end with CR alone (old Mac text); a FIGlet font ends them with LF or CR LF");
+  return true;
+}
+
+size_t LinesLeft() { return Fig.LineCount - Fig.Next; }
+
+// The next line without its end; an empty view past the last.
+std::string_view PeekLine() {
+  std::string_view rest = std::string_view(Fig.Text).substr(std::min(Fig.NextAt, Fig.Text.size()));
+  std::string_view line = rest.substr(0, rest.find(Lf));
+  if (!line.empty() && line.back() == Cr) line.remove_suffix(1);
+  return line;
+}
+
+std::string_view TakeLine() {
+  std::string_view line = PeekLine();
+  size_t end = Fig.Text.find(Lf, Fig.NextAt);
+  Fig.NextAt = end == std::string::npos ? Fig.Text.size() : end + 1;
+  Fig.Next++;
+  return line;
 }
 
 // --- Text of the font: UTF-8 when every line is, else Latin-1 ---
@@ -76,32 +100,38 @@ int Utf8Length(uint8_t lead) {
   return 0;
 }
 
-// Appends the characters of a UTF-8 line; false at the first malformed sequence.
-bool DecodeUtf8(const std::string& line, std::u32string& out) {
-  for (size_t k = 0; k < line.size();) {
-    uint8_t lead = static_cast<uint8_t>(line[k]);
-    int length = Utf8Length(lead);
-    if (length == 0 || k + length > line.size()) return false;
-    char32_t u = length == 1 ? lead : lead & (0x7F >> length);
-    for (int n = 1; n < length; n++) {
-      uint8_t more = static_cast<uint8_t>(line[k + n]);
-      if ((more & 0xC0) != 0x80) return false;
-      u = (u << 6) | (more & 0x3F);
-    }
-    out += u;
-    k += length;
+// The UTF-8 character at k, k moved past it; false for a malformed sequence.
+bool NextUtf8(std::string_view text, size_t& k, char32_t& u) {
+  uint8_t lead = static_cast<uint8_t>(text[k]);
+  int length = Utf8Length(lead);
+  if (length == 0 || k + length > text.size()) return false;
+  u = length == 1 ? lead : lead & (0x7F >> length);
+  for (int n = 1; n < length; n++) {
+    uint8_t more = static_cast<uint8_t>(text[k + n]);
+    if ((more & 0xC0) != 0x80) return false;
+    u = (u << 6) | (more & 0x3F);
   }
+  k += length;
   return true;
 }
 
-bool AllUtf8() {
-  std::u32string scratch;
-  for (const std::string& line : Fig.Lines)
-    if (!DecodeUtf8(line, scratch)) return false;
+// Appends the characters of a UTF-8 line; false at the first malformed sequence.
+bool DecodeUtf8(std::string_view line, std::u32string& out) {
+  char32_t u = 0;
+  for (size_t k = 0; k < line.size(); out += u)
+    if (!NextUtf8(line, k, u)) return false;
   return true;
 }
 
-std::u32string Decode(const std::string& line) {
+// Line ends are single bytes that no sequence holds, so every line is UTF-8 when the whole is.
+bool AllUtf8(std::string_view text) {
+  char32_t u = 0;
+  for (size_t k = 0; k < text.size();)
+    if (!NextUtf8(text, k, u)) return false;
+  return true;
+}
+
+std::u32string Decode(std::string_view line) {
   std::u32string out;
   if (Fig.Utf8) {
     DecodeUtf8(line, out);
@@ -116,12 +146,13 @@ bool SafeInLine(uint8_t code) { return code != '\n' && code != '\r' && code != 0
 
 bool IsControl(char32_t u) { return u < FirstRequired || (u >= Delete && u < FirstLatin1); }
 
-uint8_t CellByte(char32_t u) {
+uint8_t TextByte(char32_t u) {
   uint8_t code = Unknown;
-  if (u == Fig.HardBlank) return ' ';
   if (IsControl(u) || !pc::UnicodeToCp437(u, code) || !SafeInLine(code)) return Unknown;
   return code;
 }
+
+uint8_t CellByte(char32_t u) { return u == Fig.HardBlank ? ' ' : TextByte(u); }
 
 std::string ToCp437(const std::u32string& text) {
   std::string out;
@@ -129,17 +160,42 @@ std::string ToCp437(const std::u32string& text) {
   return out;
 }
 
+// --- The module's text, which the text generator must be able to take whole ---
+
+bool AddModuleLine(const std::string& line) {
+  if (Fig.Module.size() + line.size() + CrlfLength > FontModuleBytesMax)
+    return Fail("the font module would be larger than " + pc::SizeText(FontModuleBytesMax) +
+                ", more than the text generator reads");
+  Fig.Module += line + Crlf;
+  return true;
+}
+
+// The font's file name as code page 437 text: a line end or other control character in the
+// name would start lines of its own (even glyphs) in the module.
+std::string TitleLine() {
+  std::string_view fileName = std::string_view(Fig.Name).substr(Fig.Name.find_last_of('/') + 1);
+  std::u32string name;
+  if (!DecodeUtf8(fileName, name)) {
+    name.clear();
+    for (char ch : fileName) name += static_cast<uint8_t>(ch);
+  }
+  std::string line = TitleLead;
+  for (char32_t u : name) line += static_cast<char>(TextByte(u));
+  return line.substr(0, FontLineMax);
+}
+
 // --- Header and glyphs ---
 
 bool ParseHeader() {
-  if (Fig.Lines.empty() || Fig.Lines[0].compare(0, SignatureLength, Signature) != 0)
+  std::string_view first = TakeLine();
+  if (Fig.LineCount == 0 || first.substr(0, SignatureLength) != Signature)
     return Fail("not a FIGlet font (no flf2a signature)");
-  std::u32string header = Decode(Fig.Lines[0]);
+  std::u32string header = Decode(first);
   if (header.size() <= SignatureLength) return Fail("header has no hard blank");
   Fig.HardBlank = header[SignatureLength];
   // The numbers follow the hard blank, which is one character but may be several bytes.
-  size_t blankBytes = Fig.Utf8 ? Utf8Length(static_cast<uint8_t>(Fig.Lines[0][SignatureLength])) : 1;
-  std::string numbers = Fig.Lines[0].substr(SignatureLength + blankBytes);
+  size_t blankBytes = Fig.Utf8 ? Utf8Length(static_cast<uint8_t>(first[SignatureLength])) : 1;
+  std::string numbers(first.substr(SignatureLength + blankBytes));
   long values[5];
   const char* p = numbers.c_str();
   for (long& value : values) {
@@ -150,11 +206,11 @@ bool ParseHeader() {
   }
   long height = values[0], comments = values[4];
   if (height < 1 || height > 255) return Fail("height " + std::to_string(height) + " is not 1..255");
-  if (comments < 0 || static_cast<size_t>(comments) >= Fig.Lines.size())
+  if (comments < 0 || static_cast<size_t>(comments) >= Fig.LineCount)
     return Fail("comment count " + std::to_string(comments) + " runs past the end of the file");
   Fig.Height = static_cast<int>(height);
-  for (long n = 1; n <= comments; n++) Fig.Comments.push_back(ToCp437(Decode(Fig.Lines[n])));
-  Fig.Next = static_cast<size_t>(comments) + 1;
+  for (long n = 1; n <= comments; n++)
+    if (!AddModuleLine("; " + ToCp437(Decode(TakeLine())).substr(0, FontLineMax - CommentLead))) return false;
   return true;
 }
 
@@ -182,12 +238,12 @@ bool ModuleCode(long code, uint8_t& byte) {
 
 // Takes the next glyph's rows; false when the file ends inside it.
 bool TakeGlyph(long code) {
-  if (Fig.Lines.size() - Fig.Next < static_cast<size_t>(Fig.Height))
+  if (LinesLeft() < static_cast<size_t>(Fig.Height))
     return Fail("the file ends inside the character with code " + std::to_string(code));
   std::vector<std::string> rows;
   bool empty = true;
   for (int j = 0; j < Fig.Height; j++) {
-    std::u32string row = Decode(Fig.Lines[Fig.Next++]);
+    std::u32string row = Decode(TakeLine());
     StripEndMarks(row);
     rows.push_back(ModuleRow(row));
     if (!rows.back().empty()) empty = false;
@@ -202,12 +258,12 @@ bool TakeGlyph(long code) {
 
 // A code tag: decimal, 0x hexadecimal or 0 octal, then anything; reading stops at a line without.
 bool ReadCodeTag(long& code) {
-  if (Fig.Next >= Fig.Lines.size()) return false;
-  const char* line = Fig.Lines[Fig.Next].c_str();
+  if (LinesLeft() == 0) return false;
+  const std::string line(PeekLine());
   char* end = nullptr;
-  code = std::strtol(line, &end, 0);
-  if (end == line) return false;
-  Fig.Next++;
+  code = std::strtol(line.c_str(), &end, 0);
+  if (end == line.c_str()) return false;
+  TakeLine();
   return true;
 }
 
@@ -215,7 +271,7 @@ bool ReadGlyphs() {
   for (char32_t code = FirstRequired; code <= LastRequired; code++)
     if (!TakeGlyph(code)) return false;
   for (char32_t code : GermanCodes) {
-    if (Fig.Next >= Fig.Lines.size()) return true;
+    if (LinesLeft() == 0) return true;
     if (!TakeGlyph(code)) return false;
   }
   long code = 0;
@@ -233,17 +289,15 @@ size_t Width(const Glyph& g) {
 }
 
 bool WriteModule(const std::string& chrPath) {
-  std::string fileName = Fig.Name.substr(Fig.Name.find_last_of('/') + 1);
-  std::string text = "Font module made from the FIGlet font " + fileName + Crlf;
-  for (const std::string& comment : Fig.Comments)
-    text += "; " + comment.substr(0, FontLineMax - CommentLead) + Crlf;
   for (int code = 0; code < GlyphCodes; code++) {
     const Glyph& g = Fig.Glyphs[code];
     if (!g.Present) continue;
-    text += std::string(1, '>') + static_cast<char>(code) + Crlf;
-    text += std::to_string(Width(g)) + Crlf + std::to_string(g.Rows.size()) + Crlf;
-    for (const std::string& row : g.Rows) text += row + Crlf;
+    bool fits = AddModuleLine(std::string(1, '>') + static_cast<char>(code)) &&
+                AddModuleLine(std::to_string(Width(g))) && AddModuleLine(std::to_string(g.Rows.size()));
+    for (const std::string& row : g.Rows) fits = fits && AddModuleLine(row);
+    if (!fits) return false;
   }
+  const std::string& text = Fig.Module;
   std::ofstream out(chrPath, std::ios::binary | std::ios::trunc);
   out << text;
   out.close();
@@ -256,10 +310,10 @@ bool WriteModule(const std::string& chrPath) {
 bool ConvertFigletFile(const std::string& flfPath, const std::string& chrPath, std::string& error) {
   Fig = Conversion();
   Fig.Name = flfPath;
-  bool done = ReadLines(flfPath) ? true : Fail("cannot be read");
+  bool done = ReadFont(flfPath);
   if (done) {
-    Fig.Utf8 = AllUtf8();
-    done = ParseHeader() && ReadGlyphs() && WriteModule(chrPath);
+    Fig.Utf8 = AllUtf8(Fig.Text);
+    done = AddModuleLine(TitleLine()) && ParseHeader() && ReadGlyphs() && WriteModule(chrPath);
   }
   error = done ? std::string() : Fig.Error;
   Fig = Conversion();  // the lines of a large font are not kept

@@ -1,7 +1,9 @@
-// Font module reading and glyph placing. Each PutGlyph opens the file, reads it line by line in
-// chunks through the DOS layer until the glyph's marker, reads width, height and rows, places
-// the rows on the screen or in the planes, and closes the file again; no index is kept.
+// Font module reading and glyph placing. A module is read once through the DOS layer, up to a
+// limit, when it is chosen, and the place of each letter's first marker noted; PutGlyph reads
+// width, height and rows from there and places them on the screen or in the planes.
 #include "textgen/font_module.h"
+
+#include <cstring>
 
 #include "canvas/canvas.h"
 #include "platform/dos.h"
@@ -15,56 +17,38 @@ namespace {
 constexpr uint8_t Cr = 0x0D, Lf = 0x0A;
 constexpr uint8_t CtrlZ = 0x1A;  // ends a DOS text file, as the run-time library reads one
 constexpr char MarkerLead = '>';
-constexpr uint32_t ChunkSize = 512;
+constexpr uint32_t ChunkSize = 65536;
 constexpr int NoByte = -1;
+constexpr int Letters = 256;
+constexpr uint32_t NoGlyph = UINT32_MAX;
 
 // Colour number n is drawn in screen colour n + 7, as the canvas paints its cells.
 constexpr int ScreenColourOf(int colourNumber) { return colourNumber + 7; }
 
-// The font module being read.
-struct FontFile {
-  int Handle = -1;            // DOS handle while open
-  uint8_t Chunk[ChunkSize];   // the bytes last read from the file
-  uint32_t Pos = 0;           // next unread byte in Chunk
-  uint32_t Len = 0;           // bytes held in Chunk
-  bool Drained = false;       // the file has no more bytes to give
-  int Error = pc::DosOk;      // first DOS error while reading
+// A font module as read when it was chosen.
+struct FontModule {
+  std::string Path;           // DOS path it was read from; empty when none is held
+  std::string Bytes;          // the file up to its end mark (1Ah), at most FontModuleBytesMax
+  uint32_t GlyphAt[Letters];  // where the line after each letter's first marker starts in
+                              // Bytes; NoGlyph when there is none or it is the last line
 };
-FontFile Font;
+FontModule Module, Incoming;  // Incoming is filled by a load and replaces Module when it succeeds
+uint8_t Chunk[ChunkSize];     // the piece of the file being read
+uint32_t Pos = 0;             // next unread byte of Module.Bytes (or Incoming's while indexing)
+const std::string* Text = &Module.Bytes;  // the bytes ReadLine takes from
 
-int OpenFont(const std::string& dosPath) {
-  Font.Pos = Font.Len = 0;
-  Font.Drained = false;
-  Font.Error = pc::DosOk;
-  return pc::DosOpen(dosPath, pc::OpenRead, Font.Handle);
-}
+int PeekByte() { return Pos < Text->size() ? static_cast<uint8_t>((*Text)[Pos]) : NoByte; }
 
-// A read error ends the file here; it is reported when the file is closed.
-int PeekByte() {
-  if (Font.Pos == Font.Len && !Font.Drained) {
-    uint32_t got = 0;
-    int error = pc::DosRead(Font.Handle, Font.Chunk, ChunkSize, got);
-    if (error != pc::DosOk) Font.Error = error;
-    if (error != pc::DosOk || got == 0) Font.Drained = true;
-    Font.Pos = 0;
-    Font.Len = error == pc::DosOk ? got : 0;
-  }
-  return Font.Pos < Font.Len ? Font.Chunk[Font.Pos] : NoByte;
-}
-
-bool AtEnd() {
-  int b = PeekByte();
-  return b == NoByte || b == CtrlZ;
-}
+bool AtEnd() { return PeekByte() == NoByte; }
 
 // One line without its end: CR LF, LF alone or CR alone. At the end of the file an empty line.
 std::string ReadLine() {
   std::string line;
   while (!AtEnd()) {
-    uint8_t b = Font.Chunk[Font.Pos++];
+    uint8_t b = static_cast<uint8_t>((*Text)[Pos++]);
     if (b == Lf) break;
     if (b == Cr) {
-      if (PeekByte() == Lf) Font.Pos++;
+      if (PeekByte() == Lf) Pos++;
       break;
     }
     if (line.size() < FontLineMax) line += static_cast<char>(b);
@@ -72,10 +56,37 @@ std::string ReadLine() {
   return line;
 }
 
-int CloseFont() {
-  int error = pc::DosClose(Font.Handle);
-  Font.Handle = -1;
-  return Font.Error != pc::DosOk ? Font.Error : error;
+// The file's bytes up to its end mark, the run-time library's end of a text file; a file that
+// holds more than any font needs before it is refused after reading one byte past the limit.
+int ReadModuleBytes(int handle, std::string& bytes) {
+  bytes.clear();
+  for (;;) {
+    uint32_t got = 0;
+    int error = pc::DosRead(handle, Chunk, ChunkSize, got);
+    if (error != pc::DosOk) return error;
+    const void* mark = std::memchr(Chunk, CtrlZ, got);
+    uint32_t keep = mark ? static_cast<uint32_t>(static_cast<const uint8_t*>(mark) - Chunk) : got;
+    if (bytes.size() + keep > FontModuleBytesMax) return pc::DosNotEnoughMemory;
+    bytes.append(reinterpret_cast<const char*>(Chunk), keep);
+    if (mark || got == 0) return pc::DosOk;
+  }
+}
+
+// Each letter's first marker line, as a search from the file's start finds it.
+void IndexGlyphs(FontModule& m) {
+  for (uint32_t& at : m.GlyphAt) at = NoGlyph;
+  bool seen[Letters] = {};
+  Text = &m.Bytes;
+  Pos = 0;
+  while (!AtEnd()) {
+    std::string line = ReadLine();
+    if (line.size() != 2 || line[0] != MarkerLead) continue;
+    uint8_t letter = static_cast<uint8_t>(line[1]);
+    if (seen[letter]) continue;
+    seen[letter] = true;
+    if (!AtEnd()) m.GlyphAt[letter] = Pos;
+  }
+  Text = &Module.Bytes;
 }
 
 bool IsDigitOf(char ch, int base) {
@@ -109,12 +120,10 @@ uint8_t ParseNumber(const std::string& line) {
   return negative ? static_cast<uint8_t>(-value) : value;
 }
 
-// Reads up to the marker line; false when the file ends first or the marker was its last line.
+// Goes to the line after the marker; false when the file has none or it was its last line.
 bool FindMarker(uint8_t letter) {
-  const std::string marker{MarkerLead, static_cast<char>(letter)};
-  std::string line;
-  while (!AtEnd() && line != marker) line = ReadLine();
-  return !AtEnd();
+  Pos = Module.GlyphAt[letter];
+  return Pos != NoGlyph;
 }
 
 void PlaceCell(int c, int r, uint8_t ch, int mode) {
@@ -155,18 +164,31 @@ void PlaceRows(uint16_t startCol, int startRow, int colLimit, int rowLimit, int 
 void FontModuleReset() {
   FontPath.clear();
   TextGenX = 0;
+  Module = FontModule();
+  Incoming = FontModule();
+}
+
+int LoadFontModule(const std::string& dosPath) {
+  int handle = -1;
+  int error = pc::DosOpen(dosPath, pc::OpenRead, handle);
+  if (error != pc::DosOk) return error;
+  error = ReadModuleBytes(handle, Incoming.Bytes);
+  int closeError = pc::DosClose(handle);
+  if (error == pc::DosOk) error = closeError;
+  if (error == pc::DosOk) {
+    IndexGlyphs(Incoming);
+    Incoming.Path = dosPath;
+    std::swap(Module, Incoming);
+  }
+  Incoming = FontModule();
+  return error;
 }
 
 int PutGlyph(uint8_t letter, uint16_t startCol, int startRow, int colLimit, int rowLimit, int mode) {
-  int error = OpenFont(FontPath);
-  if (error != pc::DosOk) return error;
+  if (Module.Path.empty() || Module.Path != FontPath) {
+    int error = LoadFontModule(FontPath);
+    if (error != pc::DosOk) return error;
+  }
   if (FindMarker(letter)) PlaceRows(startCol, startRow, colLimit, rowLimit, mode);
-  return CloseFont();
-}
-
-int FontModuleError(const std::string& dosPath) {
-  int error = OpenFont(dosPath);
-  if (error != pc::DosOk) return error;
-  while (!AtEnd()) ReadLine();
-  return CloseFont();
+  return pc::DosOk;
 }

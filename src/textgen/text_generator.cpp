@@ -92,14 +92,19 @@ static void WaitForRelease() {
 }
 
 // The file dialog with the font modules' mask; true when a font module that reads was chosen,
-// which becomes FontPath. A name that exists but cannot be read gets the error box.
+// which becomes FontPath, read once here. A name that exists but cannot be read, or a file
+// larger than any font module, gets the error box.
 static bool ChooseFont() {
   FileMask = "*.chr";
   std::string name;
   FileDialog(name, Dos("Schriftmodul laden"));
   FileMask = "*.ans";
   if (name.empty() || !pc::DosExists(name)) return false;
-  int error = FontModuleError(name);
+  int error = LoadFontModule(name);
+  if (error == pc::DosNotEnoughMemory) {
+    ErrorBox("Schriftmodul zu groß (mehr als 1 MB).", error);
+    return false;
+  }
   if (error != pc::DosOk) {
     ErrorBox("Schriftmodul konnte nicht gelesen werden.", error);
     return false;

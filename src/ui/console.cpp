@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/font.h"
+#include "platform/glyph_rows.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "platform/vga.h"
@@ -30,12 +31,13 @@ int WhereY() { return Row; }
 void TextColor(int colour) { Colour = colour & 0x0F; }
 void TextBackground(int) {}
 
+// The cell always lies on the screen (the text position is kept inside it), so each glyph row
+// is one store.
 static void DrawCell(uint8_t ch) {
   const uint8_t* glyph = pc::Font8x14[ch];
-  int left = (Col - 1) * 8, top = (Row - 1) * ConsoleCellHeight;
-  for (int y = 0; y < ConsoleCellHeight; y++)
-    for (int x = 0; x < 8; x++)
-      pc::Vram[top + y][left + x] = (glyph[y] & (0x80 >> x)) ? Colour : 0;
+  int left = (Col - 1) * pc::GlyphWidth, top = (Row - 1) * ConsoleCellHeight;
+  uint64_t black = 0, inkXorBlack = pc::ColourInEveryByte(static_cast<uint8_t>(Colour));
+  for (int y = 0; y < ConsoleCellHeight; y++) pc::PaintGlyphRow(&pc::Vram[top + y][left], glyph[y], black, inkXorBlack);
 }
 
 static void NextRow() {
@@ -45,6 +47,7 @@ static void NextRow() {
 void ConsoleWriteChar(uint8_t ch) {
   switch (ch) {
     case 7:
+      pc::BiosBeep();
       return;
     case 8:
       if (Col > 1) Col--;

@@ -28,6 +28,8 @@ const char* DosErrorText(int dosError) {
       return "Zugriff verweigert";
     case pc::DosInvalidHandle:
       return "ungültiges Handle";
+    case pc::DosNotEnoughMemory:
+      return "nicht genug Speicher";
     case pc::DosInvalidDrive:
       return "ungültiges Laufwerk";
     case pc::DosDiskReadError:

@@ -1,12 +1,15 @@
-// Drawing into the emulated framebuffer. Every pixel goes through PlotPixel, which clips to the
-// screen and applies the write mode of lines.
+// Drawing into the emulated framebuffer. Lines and rectangles plot pixel by pixel through
+// PlotLinePixel (clipping, write mode); bars and text clip once per call and then write whole
+// framebuffer rows, text through the glyph row masks.
 #include "ui/graphics.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/font.h"
+#include "platform/glyph_rows.h"
 #include "platform/vga.h"
 
 namespace {
@@ -55,12 +58,24 @@ static void PlotLinePixel(int x, int y) {
   px = WriteMode == XORPut ? (px ^ DrawColour) & 0x0F : DrawColour;
 }
 
-void Bar(int x1, int y1, int x2, int y2) {
-  if (x1 > x2) std::swap(x1, x2);
-  if (y1 > y2) std::swap(y1, y2);
-  for (int y = y1; y <= y2; y++)
-    for (int x = x1; x <= x2; x++) PutPixel(x, y, FillColour);
+// A span of screen pixels, clipped: [first, last] on one axis, empty when first > last.
+struct Span {
+  int first, last;
+};
+
+static Span Clip(int a, int b, int size) {
+  if (a > b) std::swap(a, b);
+  return {std::max(a, 0), std::min(b, size - 1)};
 }
+
+static void FillRect(int x1, int y1, int x2, int y2, int colour) {
+  Span xs = Clip(x1, x2, pc::ScreenWidth), ys = Clip(y1, y2, pc::ScreenHeight);
+  if (xs.first > xs.last) return;
+  for (int y = ys.first; y <= ys.last; y++)
+    std::memset(&pc::Vram[y][xs.first], colour, static_cast<size_t>(xs.last - xs.first + 1));
+}
+
+void Bar(int x1, int y1, int x2, int y2) { FillRect(x1, y1, x2, y2, FillColour); }
 
 // Thick lines are three pixels wide, across the line's main direction, centred on it.
 void Line(int x1, int y1, int x2, int y2) {
@@ -102,13 +117,69 @@ void Rectangle(int x1, int y1, int x2, int y2) {
   }
 }
 
+// --- Text ---
+
+constexpr int TextHeight = 8;  // rows of a text glyph, and of a text cell
+
+// The rows of a glyph at y that lie on the screen.
+static Span GlyphRows(int y) { return {std::max(0, -y), std::min(TextHeight, pc::ScreenHeight - y) - 1}; }
+
+static bool GlyphWhollyInside(int left) { return left >= 0 && left + pc::GlyphWidth <= pc::ScreenWidth; }
+
+// The glyph's set pixels in the colour; one masked store a row where it is wholly inside,
+// pixel by pixel over the visible columns where an edge cuts it.
+static void InkGlyph(uint8_t ch, int left, int y, int colour) {
+  const uint8_t* glyph = pc::Font8x8[ch];
+  Span rows = GlyphRows(y);
+  if (GlyphWhollyInside(left)) {
+    uint64_t ink = pc::ColourInEveryByte(static_cast<uint8_t>(colour));
+    for (int row = rows.first; row <= rows.last; row++) pc::InkGlyphRow(&pc::Vram[y + row][left], glyph[row], ink);
+    return;
+  }
+  Span cols = {std::max(0, -left), std::min(pc::GlyphWidth, pc::ScreenWidth - left) - 1};
+  for (int row = rows.first; row <= rows.last; row++)
+    for (int col = cols.first; col <= cols.last; col++)
+      if (glyph[row] & (0x80 >> col)) pc::Vram[y + row][left + col] = static_cast<uint8_t>(colour);
+}
+
 void OutTextXY(int x, int y, const std::string& text) {
   for (size_t k = 0; k < text.size(); k++) {
-    const uint8_t* glyph = pc::Font8x8[static_cast<uint8_t>(text[k])];
-    int left = x + 8 * static_cast<int>(k);
-    for (int row = 0; row < 8; row++)
-      for (int col = 0; col < 8; col++)
-        if (glyph[row] & (0x80 >> col)) PutPixel(left + col, y + row, DrawColour);
+    int left = x + pc::GlyphWidth * static_cast<int>(k);
+    if (left >= pc::ScreenWidth) break;
+    InkGlyph(static_cast<uint8_t>(text[k]), left, y, DrawColour);
+  }
+}
+
+// n rows of one cell wholly inside the screen's width, from the glyph row bits on: paper where the
+// glyph row is clear, ink where it is set, one store a row.
+static inline void PaintCellRows(uint8_t* pixels, const uint8_t* bits, uint64_t paper, uint64_t inkXorPaper, int n) {
+#pragma GCC unroll 8  // a whole cell is eight rows; unrolled, a row costs about one store
+  for (int row = 0; row < n; row++) pc::PaintGlyphRow(pixels + row * pc::ScreenWidth, bits[row], paper, inkXorPaper);
+}
+
+// Cell by cell over the cells wholly on the screen; cells an edge cuts go the way of a bar and a
+// text.
+void PaintTextCells(int x, int y, const uint8_t* chars, const uint8_t* inks, const uint8_t* papers, int count) {
+  Span rows = GlyphRows(y);
+  Span inside = {0, count - 1};
+  while (inside.first <= inside.last && !GlyphWhollyInside(x + pc::GlyphWidth * inside.first)) inside.first++;
+  while (inside.last >= inside.first && !GlyphWhollyInside(x + pc::GlyphWidth * inside.last)) inside.last--;
+  bool wholeRows = rows.first == 0 && rows.last == TextHeight - 1;
+  for (int k = inside.first; rows.first <= rows.last && k <= inside.last; k++) {
+    uint64_t paper = pc::ColourInEveryByte(papers[k] & 0x0F);
+    uint64_t inkXorPaper = paper ^ pc::ColourInEveryByte(inks[k] & 0x0F);
+    const uint8_t* bits = &pc::Font8x8[chars[k]][rows.first];
+    uint8_t* pixels = &pc::Vram[y + rows.first][x + pc::GlyphWidth * k];
+    if (wholeRows)
+      PaintCellRows(pixels, bits, paper, inkXorPaper, TextHeight);  // the usual case, with a fixed count
+    else
+      PaintCellRows(pixels, bits, paper, inkXorPaper, rows.last - rows.first + 1);
+  }
+  for (int k = 0; k < count; k++) {
+    if (k >= inside.first && k <= inside.last) continue;
+    int left = x + pc::GlyphWidth * k;
+    FillRect(left, y, left + pc::GlyphWidth - 1, y + TextHeight - 1, papers[k] & 0x0F);
+    InkGlyph(chars[k], left, y, inks[k] & 0x0F);
   }
 }
 

@@ -32,6 +32,9 @@ void Bar(int x1, int y1, int x2, int y2);
 void Line(int x1, int y1, int x2, int y2);
 void Rectangle(int x1, int y1, int x2, int y2);
 void OutTextXY(int x, int y, const std::string& text);
+// A row of count 8x8 text cells from (x, y): each cell filled in its paper colour, then its
+// glyph in its ink, as a bar and a text per cell would draw it; the current colours stay.
+void PaintTextCells(int x, int y, const uint8_t* chars, const uint8_t* inks, const uint8_t* papers, int count);
 void ClearDevice();
 
 // Screen images: a small header with the size, then one byte per pixel.

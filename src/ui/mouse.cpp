@@ -37,6 +37,11 @@ void MousePos(int& x, int& y) {
   y = MouseRegs.DX;
 }
 
+uint8_t MouseSample(int& x, int& y) {
+  MousePos(x, y);
+  return static_cast<uint8_t>(MouseRegs.BX & 0xFF);
+}
+
 void MouseMoveTo(int x, int y) { Call(4, static_cast<uint16_t>(x), static_cast<uint16_t>(y)); }
 
 void MouseLimits(int minX, int minY, int maxX, int maxY) {

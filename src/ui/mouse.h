@@ -13,6 +13,8 @@ void MouseShow();
 void MouseHide();
 uint8_t MouseButtons();  // bit 0 left, bit 1 right, bit 2 middle
 void MousePos(int& x, int& y);
+// Position and buttons of one and the same look at the driver.
+uint8_t MouseSample(int& x, int& y);
 void MouseMoveTo(int x, int y);
 void MouseLimits(int minX, int minY, int maxX, int maxY);
 // True while the pointer is strictly inside the rectangle and the buttons equal button.

@@ -9,6 +9,7 @@
 #include "canvas/canvas.h"
 #include "canvas/typing.h"
 #include "platform/mouse_driver.h"
+#include "support/menu_script.h"
 #include "support/session.h"
 
 using namespace session;
@@ -164,4 +165,53 @@ TEST(MainLoop, LongMixedSessionEndsWithThePointerVisibleAndTheCursorInside) {
   EXPECT_EQ(pc::VisibilityLevel(), 0);
   EXPECT_LT(CursorX, 80);
   EXPECT_LT(CursorY, 30);
+}
+
+// Both buttons pressed and released in the same instants, on something a left press would act on.
+TEST(MainLoop, BothButtonsAtOnceAnswerNoDialogRunNoItemAndTakeNoCorner) {
+  auto both = [](int x, int y) {
+    hl::Move(x, y);
+    hl::Wait(2);
+    hl::Press(0);
+    hl::Press(1);
+    hl::Wait(3);
+    hl::Release(0);
+    hl::Release(1);
+    hl::Wait(3);
+  };
+  struct Case {
+    const char* what;
+    void (*open)();  // brings up what the press is aimed at
+    int x, y;        // where the press goes
+    void (*close)();  // ends what is still open
+    uint16_t x1 = NoMark, y1 = NoMark, x2 = NoMark, y2 = NoMark;  // the block left marked
+  } cases[] = {
+      {"the quit box's OK", [] { ChooseItem(FileMenu, 6); }, 260, 135, [] { Answer(KeyEsc); }},
+      {"the File menu's Neu", [] { hl::Click(20, 5); hl::Wait(3); }, 30, 15, [] { hl::Click(400, 200); }},
+      // The corners come from the clicks after the press of both.
+      {"a block corner", [] { ChooseItem(EditMenu, 0); Answer(KeyEnter); }, CellPx(20), CellPy(10),
+       [] {
+         ClickCell(30, 12);
+         Answer(KeyEnter);
+         ClickCell(35, 14);
+       },
+       30, 12, 35, 14},
+      {"the canvas", [] {}, CellPx(20), CellPy(10), [] {}},
+  };
+  for (const Case& c : cases) {
+    Begin();
+    hl::Type("Bild");
+    c.open();
+    both(c.x, c.y);
+    c.close();
+    hl::Wait(10);
+    hl::Type("!");
+    ASSERT_EQ(RunEditor(), 0);
+    EXPECT_EQ(std::string(1, CharPlane[0][0]) + char(CharPlane[1][0]), "Bi") << c.what;
+    EXPECT_EQ(CharPlane[4][0], '!') << c.what << ": the editor runs on, the cursor where typing left it";
+    EXPECT_EQ(BlockX1, c.x1) << c.what;
+    EXPECT_EQ(BlockY1, c.y1) << c.what;
+    EXPECT_EQ(BlockX2, c.x2) << c.what;
+    EXPECT_EQ(BlockY2, c.y2) << c.what;
+  }
 }

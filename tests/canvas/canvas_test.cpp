@@ -1,11 +1,16 @@
 // Cells painted from the planes: background fill, glyph pixels, the selection colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "app/program.h"
 #include "canvas/canvas.h"
 #include "platform/font.h"
 #include "platform/headless/headless.h"
 #include "platform/vga.h"
+#include "ui/graphics.h"
 
 namespace {
 struct Canvas : ::testing::Test {
@@ -96,4 +101,30 @@ TEST_F(Canvas, EraseCursorCellPaintsBlackAndKeepsThePlanes) {
   EraseCursorCell();
   EXPECT_TRUE(CellIs(6, 6, 7));
   EXPECT_EQ(BackPlane[6][6], 4);
+}
+
+// The row-at-a-time redraw against painting every cell by itself: same pixels, and the same
+// colours left set for whatever draws next.
+TEST_F(Canvas, RedrawRowsPaintsWhatPaintingEachCellPaints) {
+  std::mt19937 random(5);
+  for (int x = 0; x < CanvasCols; x++)
+    for (int y = 0; y < CanvasRows; y++) {
+      CharPlane[x][y] = static_cast<uint8_t>(random());
+      ForePlane[x][y] = static_cast<uint8_t>(random() % 8);
+      BackPlane[x][y] = static_cast<uint8_t>(random() % 8);
+    }
+  BlockX1 = 70, BlockY1 = 3, BlockX2 = 79, BlockY2 = 29;  // the last cell painted is selected
+  for (int y = 0; y < ShownRows; y++)
+    for (int x = 0; x < ShownCols; x++) PaintCell(x, y, CharPlane[x][y], ForePlane[x][y], BackPlane[x][y]);
+  int colour = GetColor();
+  Bar(0, 0, 0, 0);
+  std::vector<uint8_t> expected(&pc::Vram[0][0], &pc::Vram[0][0] + sizeof pc::Vram);
+
+  SetColor(15);
+  SetFillStyle(SolidFill, 15);
+  for (int py = CellTop(0); py < CellTop(ShownRows); py++) std::fill_n(pc::Vram[py], pc::ScreenWidth, uint8_t{3});
+  RedrawRows(0, ShownRows - 1);
+  EXPECT_EQ(GetColor(), colour);
+  Bar(0, 0, 0, 0);
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), &pc::Vram[0][0]));
 }

@@ -169,3 +169,16 @@ TEST(Typing, PointerNearTheCursorIsShownAgainAfterTyping) {
     EXPECT_EQ(pc::VisibilityLevel(), 0) << dx;
   }
 }
+
+// A paste through the window or a burst of typing comes faster than the buffer holds.
+TEST(Typing, ABurstOfKeysAtOnceLosesNone) {
+  const std::string text = "Ein langer Satz, auf einmal getippt: 0123456789 abcdefghijklmn";
+  ASSERT_EQ(text.size(), 62u);
+  Begin();
+  ClickCell(0, 0);
+  for (char c : text) hl::KeyAt(hl::Cursor(), {static_cast<uint8_t>(c), 0});
+  hl::Wait(2 * text.size());  // each key's pass waits for a retrace
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_EQ(RowText(0, 63), text + " ");
+  EXPECT_EQ(CursorX, 62);
+}

@@ -27,7 +27,7 @@ xs_log() { echo "[$(date +%T.%N | cut -c1-12)] $*"; }
 # installs them).
 xs_need_tools() {
   local t
-  for t in Xvfb xdotool; do
+  for t in Xvfb xdotool xprop; do
     if ! command -v "$t" > /dev/null; then
       echo "SKIP: $t is not installed (scripts/install-deps.sh installs it)"
       exit "$XS_SKIP"
@@ -99,6 +99,18 @@ xs_move() {
 xs_click() {
   xs_move "$1" "$2"
   xdotool mousedown 1
+  sleep "$XS_HOLD"
+  xdotool mouseup 1
+  sleep "$XS_GAP"
+}
+
+# A drag with the left button from screen pixel (x1, y1) to (x2, y2), as a hand makes it.
+xs_drag() {
+  xs_move "$1" "$2"
+  xdotool mousedown 1
+  sleep "$XS_HOLD"
+  xs_move $((($1 + $3) / 2)) $((($2 + $4) / 2))
+  xs_move "$3" "$4"
   sleep "$XS_HOLD"
   xdotool mouseup 1
   sleep "$XS_GAP"

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int NobodyId = 65534;
-
 const std::string WorkedExample =
     "\x1B[31m\x1B[44mHi\x1B[30m\x1B[40m \r\n \r\n     \x1B[37m!\x1B[30m \r\n\x1B[0m\r\n";
 
@@ -52,19 +50,6 @@ bool MarkerIntact() {
     for (int y = 0; y < ShownRows; y++)
       if (CharPlane[x][y] != 'm' || ForePlane[x][y] != 2 || BackPlane[x][y] != 6) return false;
   return ForeColor == 5 && BackColor == 3;
-}
-
-// Runs fn in a child process without root's right to ignore permission bits; its answer is
-// the exit code.
-int AsUnprivileged(const std::function<int()>& fn) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgid(NobodyId) != 0 || setuid(NobodyId) != 0)) _exit(99);
-    _exit(fn());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class Files : public ::testing::Test {

@@ -552,3 +552,34 @@ TEST_F(Dos, SaveRemovesStaleTempFilesOfAKilledEditorOnly) {
 }
 
 }  // namespace
+
+TEST_F(Dos, HostPathsTurnIntoDosPathsOnCFirst) {
+  pc::DosMapDrive('C', Root + "/art");
+  std::string cwd = fs::current_path().string();
+  struct Case {
+    std::string host;
+    bool found;
+    const char* dos;
+  } cases[] = {
+      {Root + "/art/file.ans", true, "C:\\file.ans"},
+      {Root + "/art", true, "C:\\"},
+      {Root + "/art/", true, "C:\\"},
+      {Root + "/art/sub/neu.ans", true, "C:\\sub\\neu.ans"},  // need not exist
+      {Root + "/artig.ans", true, "D:\\artig.ans"},  // beside C:'s root, not in it
+      {Root + "/other/x.ans", true, "D:\\other\\x.ans"},
+      {"/etc/passwd", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string dos;
+    EXPECT_EQ(pc::DosPathOfHost(c.host, dos), c.found) << c.host;
+    if (c.found) {
+      EXPECT_EQ(dos, c.dos) << c.host;
+    }
+  }
+  pc::DosReset();
+  std::string dos;
+  ASSERT_TRUE(pc::DosPathOfHost("bild.ans", dos));  // from the host's current folder
+  std::string expected = "C:" + cwd + "/bild.ans";
+  std::replace(expected.begin(), expected.end(), '/', '\\');
+  EXPECT_EQ(dos, expected);
+}

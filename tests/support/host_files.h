@@ -1,8 +1,12 @@
 // Whole host files and folder listings for the tests that check what reached the disk.
 #pragma once
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,4 +28,18 @@ inline std::vector<std::string> ListHost(const std::string& folder) {
   for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Runs fn in a child process without root's right to ignore permission bits (as nobody); its
+// answer is the exit code, 99 when the rights could not be given up.
+inline int AsUnprivileged(const std::function<int()>& fn) {
+  constexpr int NobodyId = 65534;
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(NobodyId) != 0 || setuid(NobodyId) != 0)) _exit(99);
+    _exit(fn());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -22,11 +22,11 @@ void Begin() {
   pc::headless::Wait(15);  // the box closes and empties the keyboard buffer
 }
 
-int RunEditor() {
+int RunEditor(const std::string& startFile) {
   pc::headless::Wait(5);
   pc::headless::Then([] { QuitFlag = 1; });
   pc::headless::Key(0, 0xFF);  // wakes the loop; no key acts on this scan code
-  return RunProgram();
+  return RunProgram(startFile);
 }
 
 void PressExtended(uint8_t scan, uint8_t shift) { pc::headless::Key(0, scan, shift); }

@@ -17,8 +17,9 @@ constexpr int CellPy(int y) { return y * 8 + 14; }
 // Resets the machine and schedules the click that dismisses the About box.
 void Begin();
 // Ends the run without the Quit dialog (the screen stays as the loop left it, without the
-// cursor mark) and runs the program; returns its exit code.
-int RunEditor();
+// cursor mark) and runs the program, with a start file as the command line gives one; returns
+// its exit code.
+int RunEditor(const std::string& startFile = "");
 
 // Keys the editor knows by scan code.
 void PressExtended(uint8_t scan, uint8_t shift = 0);

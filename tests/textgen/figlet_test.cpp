@@ -131,6 +131,7 @@ TEST(FigletConverter, MalformedFontsGetAOneLineMessageAndNoModule) {
       {"zero_height", "flf2a$ 0 0 10 0 0\n", "height 0"},
       {"comments_past_end", "flf2a$ 2 2 10 0 5\ncomment\n", "comment count 5"},
       {"cut_short", "flf2a$ 1 1 10 0 0\n $@@\n!@@\n", "ends inside the character with code 34"},
+      {"cr_only", "flf2a$ 1 1 10 0 1\rcomment\r $@@\r!@@\r", "lines end with CR alone"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -1,7 +1,10 @@
 // Glyph lookup and placing from font modules: the reader's edge cases over one fixture font,
 // line ends, spacing, clipping in the planes and the preview's pixels.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -201,6 +204,47 @@ TEST(PutGlyph, UnreadableFontReportsTheDosErrorAndChangesNothing) {
   EXPECT_EQ(PutGlyph('A', 7, 0, CanvasCols, ShownRows, GlyphStamp), pc::DosFileNotFound);
   EXPECT_EQ(TextGenX, 7);
   EXPECT_EQ(PlaneRow(0, 7, 3), "...");
-  EXPECT_EQ(FontModuleError(Fixture("no_such_font.chr")), pc::DosFileNotFound);
-  EXPECT_EQ(FontModuleError(Fixture("edges.chr")), pc::DosOk);
+  EXPECT_EQ(LoadFontModule(Fixture("no_such_font.chr")), pc::DosFileNotFound);
+  EXPECT_EQ(LoadFontModule(Fixture("edges.chr")), pc::DosOk);
+}
+
+// Every lookup read the whole file again, so a big module froze the editor. A module is read
+// once: later changes to the file do not reach the glyphs, and a file refused (missing, or
+// larger than any font module before its end mark) leaves the module held before in use.
+TEST(LoadFontModule, AModuleIsReadOnceAndOnlyUpToTheLimit) {
+  const std::string dir = testing::TempDir(), font = dir + "read_once.chr", big = dir + "big.chr";
+  const std::string glyphA = ">A\r\n1\r\n1\r\nX\r\n";
+  std::ofstream(font, std::ios::binary) << glyphA;
+  StartWithFilledCanvas("edges.chr");
+  FontPath = DosPathOf(font);
+  ASSERT_EQ(LoadFontModule(FontPath), pc::DosOk);
+  std::ofstream(font, std::ios::binary) << ">A\r\n1\r\n1\r\nY\r\n";
+  ASSERT_EQ(Stamp('A'), pc::DosOk);
+  EXPECT_EQ(PlaneRow(0, 0, 1), "X");
+
+  struct Case {
+    const char* name;
+    size_t size;         // the file's size, zeros past the glyph
+    bool endMarkFirst;   // a 1Ah right after the glyph
+    int error;
+  } cases[] = {
+      {"exactly the limit", FontModuleBytesMax, false, pc::DosOk},
+      {"one byte past the limit", FontModuleBytesMax + 1, false, pc::DosNotEnoughMemory},
+      {"2 GB", size_t{2} << 30, false, pc::DosNotEnoughMemory},
+      {"2 GB past an end mark", size_t{2} << 30, true, pc::DosOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(big, std::ios::binary) << ">A\r\n1\r\n1\r\nB\r\n" << (c.endMarkFirst ? "\x1A" : "");
+    ASSERT_EQ(truncate(big.c_str(), static_cast<off_t>(c.size)), 0);
+    StartWithFilledCanvas("edges.chr");
+    FontPath = DosPathOf(font);
+    ASSERT_EQ(LoadFontModule(FontPath), pc::DosOk);
+    EXPECT_EQ(LoadFontModule(DosPathOf(big)), c.error);
+    if (c.error == pc::DosOk) FontPath = DosPathOf(big);
+    ASSERT_EQ(Stamp('A'), pc::DosOk);
+    EXPECT_EQ(PlaneRow(0, 0, 1), c.error == pc::DosOk ? "B" : "Y");
+  }
+  std::remove(big.c_str());
+  std::remove(font.c_str());
 }

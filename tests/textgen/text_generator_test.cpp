@@ -9,9 +9,12 @@
 #include <string>
 
 #include "canvas/canvas.h"
+#include "platform/font.h"
+#include "platform/headless/headless.h"
 #include "support/menu_script.h"
 #include "support/session.h"
 #include "textgen/font_module.h"
+#include "ui/graphics.h"
 
 using namespace session;
 namespace hl = pc::headless;
@@ -36,6 +39,19 @@ struct TextGenerator : ::testing::Test {
 void OpenGenerator(const std::string& font) {
   ChooseItem(EffectsMenu, 10);  // Textgenerator
   EnterFileName(font);
+}
+
+// The text's 8x8 glyphs at (x, y): set bits differ from the box's fill colour, the rest do not.
+bool TextShows(const Screen& shot, int x, int y, const char* utf8) {
+  constexpr uint8_t BoxFill = 1;
+  std::string text = Dos(utf8);
+  for (size_t i = 0; i < text.size(); i++)
+    for (int r = 0; r < 8; r++)
+      for (int b = 0; b < 8; b++) {
+        bool ink = pc::Font8x8[static_cast<uint8_t>(text[i])][r] & (0x80 >> b);
+        if (ink != (Pixel(shot, x + 8 * static_cast<int>(i) + b, y + r) != BoxFill)) return false;
+      }
+  return true;
 }
 
 std::string Row(int x, int y, int n) {
@@ -94,6 +110,22 @@ TEST_F(TextGenerator, EditingKeysAndTheEmptyText) {
   }
 }
 
+// Ctrl+G types code 07h into the text, and the text is written through the console.
+TEST_F(TextGenerator, ABellInTheTextBeeps) {
+  ClickCell(0, 2);
+  OpenGenerator("vier.chr");
+  hl::Type("a");
+  int beepsBefore = -1;
+  hl::Then([&] { beepsBefore = static_cast<int>(hl::Tones().size()); });
+  hl::Key(0x07, 0x22, pc::ShiftCtrl);
+  hl::Wait(60);
+  hl::Key(KeyEnter, 0x1C);
+  ASSERT_EQ(RunEditor(), 0);
+  ASSERT_GE(beepsBefore, 0);
+  ASSERT_GT(static_cast<int>(hl::Tones().size()), beepsBefore);
+  EXPECT_EQ(hl::Tones()[beepsBefore].hz, 896);
+}
+
 TEST_F(TextGenerator, AbbruchStampsNothing) {
   ClickCell(0, 2);
   OpenGenerator("vier.chr");
@@ -115,16 +147,34 @@ TEST_F(TextGenerator, FontLadenSwitchesTheFontAndKeepsTheText) {
   EXPECT_EQ(Row(0, 2, 4), "X X ");
 }
 
-TEST_F(TextGenerator, AFontThatCannotBeReadGetsTheErrorBox) {
-  ASSERT_EQ(mkdir((dir + "/ordner.chr").c_str(), 0755), 0);
+// Chooses the font, captures the error box, answers it and types a "z"; the box as it was shown.
+Screen ErrorBoxOnChoosing(const char* font) {
   ClickCell(0, 2);
-  OpenGenerator("ordner.chr");
+  OpenGenerator(font);
   Screen box;
   CaptureAt(box);
   hl::Key(KeyEnter, 0x1C);
   hl::Wait(15);
   hl::Type("z");
-  ASSERT_EQ(RunEditor(), 0);
-  EXPECT_EQ(Pixel(box, 300, 150), 9);
+  EXPECT_EQ(RunEditor(), 0);
   EXPECT_EQ(CharPlane[0][0], 'z') << "the editor goes on, the cursor at (0, 0)";
+  EXPECT_EQ(CharPlane[0][2], Space) << "nothing was stamped";
+  return box;
+}
+
+TEST_F(TextGenerator, AFontThatCannotBeReadGetsTheErrorBox) {
+  ASSERT_EQ(mkdir((dir + "/ordner.chr").c_str(), 0755), 0);
+  Screen box = ErrorBoxOnChoosing("ordner.chr");
+  EXPECT_EQ(Pixel(box, 300, 150), 9);
+  EXPECT_TRUE(TextShows(box, 128, 110, "Schriftmodul konnte nicht gelesen werden."));
+}
+
+// A module of 2 GB was read whole for every glyph: 35 s before the window showed. It is
+// refused after its first megabyte, with the box, and the editor goes on.
+TEST_F(TextGenerator, AHugeFontModuleIsRefusedWithTheBox) {
+  std::ofstream(folder.Host("riesig.chr"), std::ios::binary) << FourWide;
+  ASSERT_EQ(truncate(folder.Host("riesig.chr").c_str(), 2LL << 30), 0);
+  Screen box = ErrorBoxOnChoosing("riesig.chr");
+  EXPECT_TRUE(TextShows(box, 128, 110, "Schriftmodul zu groß (mehr als 1 MB)."));
+  EXPECT_TRUE(TextShows(box, 128, 124, "DOS-Fehler 8: nicht genug Speicher"));
 }

@@ -1,9 +1,12 @@
 // The console on the graphics screen and the console library's key reads.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/font.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
+#include "platform/speaker.h"
 #include "platform/vga.h"
 #include "ui/console.h"
 #include "ui/graphics.h"
@@ -50,4 +53,33 @@ TEST_F(Console, ReadKeyGivesZeroThenTheScanCodeForKeysWithoutCharacter) {
   EXPECT_EQ(ReadKey(), 0x48);
   EXPECT_EQ(ReadKey(), 'x');
   EXPECT_FALSE(KeyPressed());
+}
+
+// The bell sounds as the BIOS sounds it: 896 Hz for 31/64 s, and writing goes on after it.
+TEST_F(Console, BellBeepsAShortToneAndWaitsItOut) {
+  struct Case {
+    const char* name;
+    int toneBefore;
+    std::vector<int> tones;  // what the speaker is told, in order
+  } cases[] = {
+      {"silent before", 0, {896, 0}},
+      {"a tone on before plays on", 440, {896, 440}},
+  };
+  for (const Case& c : cases) {
+    pc::headless::Start();
+    ConsoleReset();
+    if (c.toneBefore) Sound(c.toneBefore);
+    uint64_t start = pc::headless::VirtualNow();
+    size_t logged = pc::headless::Tones().size();
+    GotoXY(1, 1);
+    ConsoleWrite("a\ab");
+    std::vector<int> tones;
+    for (size_t i = logged; i < pc::headless::Tones().size(); i++) tones.push_back(pc::headless::Tones()[i].hz);
+    EXPECT_EQ(tones, c.tones) << c.name;
+    ASSERT_EQ(tones.size(), 2u);
+    EXPECT_EQ(pc::headless::Tones()[logged + 1].micros - pc::headless::Tones()[logged].micros, 484000u) << c.name;
+    EXPECT_GE(pc::headless::VirtualNow() - start, 484000u) << c.name;
+    EXPECT_EQ(WhereX(), 3) << c.name;
+    EXPECT_EQ(pc::SpeakerFrequency(), c.toneBefore) << c.name;
+  }
 }

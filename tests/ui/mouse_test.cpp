@@ -1,6 +1,8 @@
 // The mouse layer over the driver: strict click rectangles, button states, reset, pairing.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/headless/headless.h"
 #include "platform/mouse_driver.h"
 #include "ui/mouse.h"
@@ -87,4 +89,49 @@ TEST_F(Mouse, ATapShorterThanAFrameIsSeenPressedForAFrame) {
   while (pc::headless::VirtualNow() < end) pressedPolls += MouseButtons() == 1;
   EXPECT_GT(pressedPolls, 0);
   EXPECT_EQ(MouseButtons(), 0);
+}
+
+// Every sample over a few retraces after the host changes, as the program would poll.
+static std::vector<int> ButtonsSeen(int retraces) {
+  std::vector<int> seen;
+  uint64_t end = pc::headless::VirtualNow() + retraces * 14286;
+  while (pc::headless::VirtualNow() < end) {
+    int b = MouseButtons();
+    if (seen.empty() || seen.back() != b) seen.push_back(b);
+  }
+  return seen;
+}
+
+TEST_F(Mouse, ChangesOfDifferentButtonsInOneBatchApplyTogether) {
+  struct Change {
+    int button;
+    bool down;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Change> batch;
+    std::vector<int> seen;  // the button states the polls go through, in order
+  } cases[] = {
+      {"both pressed", {{0, true}, {1, true}}, {0, 3}},
+      {"right then left", {{1, true}, {0, true}}, {0, 3}},
+      {"both pressed, left released again", {{0, true}, {1, true}, {0, false}}, {0, 3, 2}},
+      {"a tap of one button", {{0, true}, {0, false}}, {0, 1, 0}},
+      {"a tap of each", {{0, true}, {1, true}, {0, false}, {1, false}}, {0, 3, 0}},
+  };
+  for (const Case& c : cases) {
+    pc::headless::Start();
+    MouseReset();
+    WaitRetrace();
+    for (Change ch : c.batch) pc::HostButton(ch.button, ch.down);
+    EXPECT_EQ(ButtonsSeen(4), c.seen) << c.what;
+  }
+}
+
+TEST_F(Mouse, BothReleasedTogetherNeverLeaveOneAlone) {
+  pc::HostButton(0, true);
+  pc::HostButton(1, true);
+  Settle();
+  pc::HostButton(1, false);
+  pc::HostButton(0, false);
+  EXPECT_EQ(ButtonsSeen(4), (std::vector<int>{3, 0}));
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "platform/keyboard.h"
 #include "platform/vga.h"
 #include "ui/graphics.h"
 #include "ui/panels.h"
@@ -82,4 +83,12 @@ TEST(Panels, CloseDialogPutsBackExactlyWhatWasThere) {
   std::vector<uint8_t> after(&pc::Vram[0][0], &pc::Vram[0][0] + sizeof pc::Vram);
   EXPECT_EQ(after, before);
   EXPECT_EQ(SaveUnder.Block, nullptr);
+}
+
+// A box must not be answered by keys typed before it opened, held ones included.
+TEST(Panels, FlushKeysEmptiesTheBufferAndWhatTheHostHeldForIt) {
+  pc::headless::Start();
+  for (int n = 0; n < pc::TypeAheadSize + 20; n++) pc::PushKeystroke({'a', 0x1E});
+  FlushKeys();
+  EXPECT_FALSE(pc::BiosKeyWaiting());
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/keyboard.h"
 
@@ -19,6 +20,7 @@ void PointerAt(uint64_t retrace, int x, int y);
 void ButtonAt(uint64_t retrace, int button, bool down);
 void KeyAt(uint64_t retrace, Keystroke k, uint8_t shift = 0);
 void CloseAt(uint64_t retrace);
+void DropAt(uint64_t retrace, const std::string& hostPath);  // a file dropped onto the window
 void CallAt(uint64_t retrace, std::function<void()> fn);
 
 // The same with a script cursor that starts at the next retrace and moves on with Wait.
@@ -34,10 +36,23 @@ void Key(uint8_t ch, uint8_t scan, uint8_t shift = 0);
 void Type(const std::string& utf8);
 void Then(std::function<void()> fn);
 void Close();
+void Drop(const std::string& hostPath);
 uint64_t Cursor();
 // Moves the script cursor to the next retrace from now, for scripts that start mid-run.
 void CursorToNow();
 
 uint64_t VirtualNow();
+
+// What the speaker was told since Start, in order: a frequency in Hz, 0 for silence.
+struct ToneChange {
+  uint64_t micros;  // virtual time of the change
+  int hz;
+};
+const std::vector<ToneChange>& Tones();
+// The window title the program last gave, "" before it gave one.
+const std::string& Title();
+
+// The desktop clipboard of the headless host, empty at Start; tests read and set it.
+std::string& Clipboard();
 
 }  // namespace pc::headless

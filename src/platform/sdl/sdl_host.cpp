@@ -5,6 +5,7 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -172,6 +173,13 @@ static void Handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       Button(e.button);
       break;
+    case SDL_DROPFILE:
+      HostFileDropped(e.drop.file);
+      SDL_free(e.drop.file);
+      break;
+    case SDL_DROPTEXT:  // text dragged onto the window is not taken
+      SDL_free(e.drop.file);
+      break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       sdl::RepaintNeeded();
@@ -239,6 +247,18 @@ static void HostTone(int hz) {
   if (Running) sdl::Tone(hz);
 }
 
+static void HostSetClipboard(const std::string& utf8) {
+  if (Running) SDL_SetClipboardText(utf8.c_str());
+}
+
+static std::string HostGetClipboard() {
+  if (!Running) return {};
+  char* text = SDL_GetClipboardText();  // "" when empty or on failure, never null
+  std::string utf8 = text ? text : "";
+  SDL_free(text);
+  return utf8;
+}
+
 // SDL falls back to drivers that show nothing when no display can be reached; a window there
 // would leave the user staring at nothing, so they count only when asked for by name.
 static bool RealDisplay() {
@@ -250,9 +270,26 @@ static bool RealDisplay() {
   return asked && name == asked;
 }
 
+// The display libraries SDL tries in turn write their own complaints to stderr (the Wayland
+// one about XDG_RUNTIME_DIR, say); the editor says in one line of its own what went wrong.
+static bool InitVideoQuietly() {
+  std::fflush(stderr);
+  int saved = dup(STDERR_FILENO);
+  int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+  if (null >= 0) close(null);
+  bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
+  std::fflush(stderr);
+  if (saved >= 0) {
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+  }
+  return ok;
+}
+
 bool StartWindowHost(std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");  // an editor, not a game
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (!InitVideoQuietly()) {
     error = std::string("no display: ") + SDL_GetError();
     return false;
   }
@@ -272,7 +309,8 @@ bool StartWindowHost(std::string& error) {
   const char* log = std::getenv("ANSIMAL_FRAME_LOG");
   FrameLog = log && *log ? std::fopen(log, "w") : nullptr;
   Running = true;
-  InstallHost({HostNow, HostAdvanceTo, HostPump, HostTone, HostIdle});
+  InstallHost({HostNow, HostAdvanceTo, HostPump, HostTone, HostIdle, HostSetClipboard, HostGetClipboard,
+               sdl::SetTitle});
   ResetMachine();
   KeymapReset();
   KeymapMods(sdl::HostModsOf(static_cast<Uint16>(SDL_GetModState())));

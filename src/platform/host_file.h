@@ -1,0 +1,24 @@
+// Host files named on a command line: read only when they are regular files, in bounded memory,
+// never waiting on a FIFO or device; every refusal comes with a short English reason.
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace pc {
+
+// A descriptor of the regular file at hostPath opened for reading, or -1 with the reason
+// ("no such file", "is a folder", "is a FIFO", ...).
+int OpenHostInput(const std::string& hostPath, std::string& reason);
+// The whole regular file, refused with a reason naming the limit when it holds more than maxBytes.
+bool ReadHostFile(const std::string& hostPath, size_t maxBytes, std::string& bytes, std::string& reason);
+// False with the reason when hostPath names something a file must not be written over or into:
+// a folder, a FIFO, a device or a socket, or a path that cannot lead to a file.
+bool HostOutputAllowed(const std::string& hostPath, std::string& reason);
+// The reason for an errno of a failed open, stat, read or write.
+std::string HostErrorReason(int err);
+// "16 MiB" for whole mebibytes, else the bytes.
+std::string SizeText(size_t bytes);
+// The text with control characters shown as "?", so a message stays one line.
+std::string PrintableName(const std::string& text);
+
+}  // namespace pc

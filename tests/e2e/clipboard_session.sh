@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The desktop around the editor's window, for real on a private X server: a burst of 62
+# characters typed 1 ms apart all reach the canvas; "Kopieren" puts the typed row on the X
+# clipboard as UTF-8 text; text put on the X clipboard by another program is pasted with
+# Ctrl+Shift+V, code page 437's characters kept and the others as "?".
+# usage: clipboard_session.sh EDITOR SCREEN_PROBE EVIDENCE_DIR   (exit 77: a tool missing)
+set -euo pipefail
+here=$(cd "${0%/*}" && pwd)
+# shellcheck source=tests/e2e/xsession.sh
+. "$here/xsession.sh"
+
+[ $# -eq 3 ] || { echo "usage: $0 EDITOR SCREEN_PROBE EVIDENCE_DIR" >&2; exit 2; }
+xs_need_tools
+command -v xclip > /dev/null || { echo "SKIP: xclip is not installed (scripts/install-deps.sh installs it)"; exit "$XS_SKIP"; }
+rm -rf "$3"
+xs_start "$1" "$2" "$3"
+owner_pid=""  # the xclip that owns the clipboard for the paste
+cleanup() {
+  if [ -n "$owner_pid" ]; then kill "$owner_pid" 2> /dev/null || true; wait "$owner_pid" 2> /dev/null || true; fi
+  xs_stop
+}
+trap cleanup EXIT
+
+# xclip_wait WHAT TEXT: reads the X clipboard until it holds TEXT.
+xclip_wait() {
+  local deadline=$((SECONDS + XS_TIMEOUT)) got=""
+  while :; do
+    got=$(timeout 5 xclip -o -selection clipboard 2> /dev/null || true)
+    if [ "$got" = "$2" ]; then
+      xs_log "$1"
+      return 0
+    fi
+    ((SECONDS < deadline)) || xs_fail "waited ${XS_TIMEOUT}s for $1: the clipboard holds '$got', wanted '$2'"
+    sleep 0.2
+  done
+}
+
+# A block from cell (x1, y1) to (x2, y2) marked with a drag and copied through the menu.
+copy_block() {
+  xs_drag $((8 * $1 + 4)) $((8 * $2 + 14)) $((8 * $3 + 4)) $((8 * $4 + 14))
+  xs_menu_item 2 3              # "Bearbeiten" > "Kopieren"
+}
+
+burst="Ein langer Satz, auf einmal getippt: 0123456789 abcdefghijklmn"
+((${#burst} == 62)) || xs_fail "the burst is ${#burst} characters"
+
+xs_dismiss_about
+xs_click_cell 0 0
+xdotool type --delay 1 "$burst"
+xs_wait_cursor_at 62 0          # every character typed moves the cursor one cell on
+copy_block 0 0 70 0
+xclip_wait "the typed row on the X clipboard" "$burst"
+
+# Another program owns the clipboard now; -quiet keeps it in front, so it ends by its id.
+printf 'Grüße aus\r\nKöln: 5 €' | xclip -i -selection clipboard -quiet > /dev/null 2>&1 &
+owner_pid=$!
+xclip_wait "text set by another program" "$(printf 'Grüße aus\r\nKöln: 5 €')"
+xs_click_cell 0 3
+xs_key v Control_L Shift_L
+# The paste draws "G" in the foreground colour on cell (0, 3); the block copy then reads it back.
+xs_wait_some "pasted text shown" 0 34 7 41 "$XS_LIGHT"
+copy_block 0 3 20 4
+xclip_wait "the pasted rows copied back" "$(printf 'Grüße aus\nKöln: 5 ?')"
