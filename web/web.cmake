@@ -63,9 +63,10 @@ if(EXISTS ${GTEST_SOURCE_DIR}/CMakeLists.txt)
   set_target_properties(ansimal_tests PROPERTIES CROSSCOMPILING_EMULATOR ${NODE_EXECUTABLE})
   enable_testing()
   include(GoogleTest)
-  # Cases that need the operating system to make the fault: FIFOs and devices (/dev/full for a
-  # full disk), files unreadable by mode, locks held by another process. Node's file system
-  # offers none of these, so they run in the desktop build only.
+  # Cases left to the desktop build, as node's runtime here cannot make their conditions:
+  # FIFOs and devices (/dev/full for a full disk), files unreadable by mode, locks held by
+  # another process, files of 2 GB (its file calls take offsets below 2 GB only), and the
+  # desktop programs run as processes of their own.
   set(OS_FAULT_CASES
       Files.ReadAnsiThatFailsLeavesThePictureAndColours  # a FIFO
       Files.ExistsForOverwriteAndReadable                # an unreadable file
@@ -73,7 +74,12 @@ if(EXISTS ${GTEST_SOURCE_DIR}/CMakeLists.txt)
       Dos.ShortWriteIsDiskWriteError                     # /dev/full
       Dos.RegularFileAndReadableTable                    # a FIFO, an unreadable file
       Dos.SaveThatRunsOutOfSpaceKeepsTheOldFileAndNoTempFile  # a full disk
-      Dos.SaveRemovesStaleTempFilesOfAKilledEditorOnly)  # a lock held by a live editor
+      Dos.SaveRemovesStaleTempFilesOfAKilledEditorOnly   # a lock held by a live editor
+      StartFile.IsOpenedAsOpenWouldOpenIt                # a FIFO
+      LoadFontModule.AModuleIsReadOnceAndOnlyUpToTheLimit  # 2 GB files
+      TextGenerator.AHugeFontModuleIsRefusedWithTheBox   # a 2 GB file
+      CommandLine.*                                      # runs the desktop editor
+      ConvertInputs.*)                                   # runs the desktop converter
   list(JOIN OS_FAULT_CASES ":" skipped)
   gtest_discover_tests(ansimal_tests DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
                        TEST_FILTER "-${skipped}")
