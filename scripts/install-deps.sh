@@ -4,7 +4,8 @@
 # "web", the toolchain of the browser build and the browser its test runs in.
 set -euo pipefail
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
-          clang-14 libclang-rt-14-dev xvfb xdotool xclip x11-utils figlet)
+          clang-14 libclang-rt-14-dev xvfb xdotool xclip x11-utils figlet
+          acl)
 [ "${1:-}" = bench ] && packages+=(python3 ansilove hyperfine libx11-6 libxtst6)
 [ "${1:-}" = web ] && packages+=(emscripten chromium nodejs python3)
 missing=()
