@@ -4,7 +4,7 @@
 set(SITE_DIR ${CMAKE_BINARY_DIR}/site)
 file(GLOB FONT_MODULES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fonts/*.chr)
 
-add_executable(ansimal_web ${WEB_SOURCES})
+add_executable(ansimal_web ${CMAKE_SOURCE_DIR}/src/web_main.cpp ${WEB_SOURCES})
 set_target_properties(ansimal_web PROPERTIES OUTPUT_NAME ansimal SUFFIX .js
                                              RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR})
 target_compile_options(ansimal_web PRIVATE -Wall -Wextra)
@@ -65,8 +65,8 @@ if(EXISTS ${GTEST_SOURCE_DIR}/CMakeLists.txt)
   include(GoogleTest)
   # Cases left to the desktop build, as node's runtime here cannot make their conditions:
   # FIFOs and devices (/dev/full for a full disk), files unreadable by mode, locks held by
-  # another process, files of 2 GB (its file calls take offsets below 2 GB only), and the
-  # desktop programs run as processes of their own.
+  # another process, hard links, folders deeper than PATH_MAX, files of 2 GB (its file calls
+  # take offsets below 2 GB only), and the desktop programs run as processes of their own.
   set(OS_FAULT_CASES
       Files.ReadAnsiThatFailsLeavesThePictureAndColours  # a FIFO
       Files.ExistsForOverwriteAndReadable                # an unreadable file
@@ -75,6 +75,8 @@ if(EXISTS ${GTEST_SOURCE_DIR}/CMakeLists.txt)
       Dos.RegularFileAndReadableTable                    # a FIFO, an unreadable file
       Dos.SaveThatRunsOutOfSpaceKeepsTheOldFileAndNoTempFile  # a full disk
       Dos.SaveRemovesStaleTempFilesOfAKilledEditorOnly   # a lock held by a live editor
+      Dos.SaveRemovesOnlyItsOwnTempFilesNeverAUsersLookAlike  # a hard link
+      Dos.StartFolderDeeperThanPathMaxIsKeptAndNeverTheRoot   # a folder deeper than PATH_MAX
       StartFile.IsOpenedAsOpenWouldOpenIt                # a FIFO
       LoadFontModule.AModuleIsReadOnceAndOnlyUpToTheLimit  # 2 GB files
       TextGenerator.AHugeFontModuleIsRefusedWithTheBox   # a 2 GB file

@@ -1,4 +1,4 @@
-// The editor in a browser page.
+// The editor in a browser page (the browser build's main.cpp).
 #include "app/program.h"
 #include "canvas/changes.h"
 #include "platform/web/web_host.h"
