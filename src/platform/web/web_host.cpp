@@ -110,7 +110,9 @@ static void ComposeFrame(bool withPointer) {
   for (int y = 0; y < ScreenHeight; y++)
     for (int x = 0; x < ScreenWidth; x++) Rgba[y * ScreenWidth + x] = colours[ShownVram[y][x] & 0x0F];
   if (withPointer && Shown.pointerVisible)
-    DrawPointerArrow(Rgba, ScreenWidth, Shown.pointerX, Shown.pointerY, PagePixel(0), PagePixel(0xFFFFFF));
+    ForEachArrowPixel(Shown.pointerX, Shown.pointerY, [](int x, int y, bool outline) {
+      Rgba[y * ScreenWidth + x] = PagePixel(outline ? 0x000000 : 0xFFFFFF);
+    });
 }
 
 static Look CurrentLook() {
