@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, and only those that are missing.
 # With the argument "bench", also what bench/run.py compares and drives the editor with.
 set -euo pipefail
-packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
+packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libx11-dev libgtest-dev libbenchmark-dev
           clang-14 libclang-rt-14-dev xvfb xdotool xclip figlet)
 [ "${1:-}" = bench ] && packages+=(python3 ansilove hyperfine libx11-6 libxtst6)
 missing=()
