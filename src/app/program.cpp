@@ -2,14 +2,18 @@
 // gives it back, in the folder the program was started from.
 #include "app/program.h"
 
+#include <cstdio>
+
 #include "app/font_drive.h"
 #include "app/main_loop.h"
 #include "app/main_screen.h"
 #include "app/palette.h"
+#include "app/window_title.h"
 #include "canvas/canvas.h"
 #include "canvas/changes.h"
 #include "canvas/cursor.h"
 #include "canvas/typing.h"
+#include "canvas/undo.h"
 #include "commands/block_commands.h"
 #include "commands/effects.h"
 #include "commands/file_commands.h"
@@ -40,7 +44,9 @@ void ResetProgramState() {
   EliteRandomReset();
   ConsoleReset();
   FontModuleReset();
+  UndoReset();
   FileCommandsReset();
+  WindowTitleReset();
 }
 
 void StartUp() {
@@ -78,12 +84,19 @@ void ShutDown() {
 
 int RunProgram(const std::string& startFile) {
   if (RegisterBGIdriver() < 0) return 0;
+  // Without its real folder, C: would have to stand for another one, and saves land there.
+  if (pc::DosStartFolderLost()) {
+    std::fputs("ansimal: the current folder cannot be found (removed, or a folder above it "
+               "cannot be read); start ansimal in a folder that exists\n", stderr);
+    return 1;
+  }
   StartUp();
   AboutBox();
   CursorX = 0;
   CursorY = 0;
   if (!startFile.empty()) {
-    OpenHostFile(startFile);
+    ToggleCursorMark();  // an undo step begins and ends with the mark shown
+    RunAsStep([&startFile] { OpenHostFile(startFile); });
     ToggleCursorMark();  // the main loop puts the mark up itself
   }
   MouseShow();

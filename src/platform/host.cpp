@@ -27,6 +27,10 @@ Host Installed = {NoTime, NoAdvance, NoPump, NoTone};
 void InstallHost(const Host& host) { Installed = host; }
 const Host& CurrentHost() { return Installed; }
 
+void SetWindowTitle(const char* utf8) {
+  if (Installed.Title) Installed.Title(utf8);
+}
+
 void SetClipboardText(const std::string& utf8) {
   if (Installed.SetClipboard) Installed.SetClipboard(utf8);
 }

@@ -36,9 +36,23 @@ const char* DosErrorText(int dosError) {
       return "Lesefehler";
     case pc::DosDiskWriteError:
       return "Schreibfehler, Datenträger voll?";
+    case pc::DosNameAmbiguous:
+      return "mehrere Dateien heißen so, bitte wählen";
+    case pc::DosNameInvalid:
+      return "unzulässiges Zeichen im Namen";
+    case pc::DosAccessNotKept:
+      return "Zugriffsrechte ließen sich nicht erhalten";
     default:
       return "unbekannter Fehler";
   }
+}
+
+// DOS's own errors with their number; the host's own refusals have none to show.
+std::string ErrorReason(int dosError) {
+  if (dosError >= pc::FirstHostError) return DosErrorText(dosError);
+  char reason[96];
+  std::snprintf(reason, sizeof reason, "DOS-Fehler %d: %s", dosError, DosErrorText(dosError));
+  return reason;
 }
 
 static bool Answered() {
@@ -54,15 +68,12 @@ void ErrorBox(const char* what, int dosError) {
   ZoomOpen(BoxX1, BoxY1, BoxX2, BoxY2, 2, 3);
   Panel3D(BoxX1, BoxY1, BoxX2, BoxY2, 2, 1, 3);
   OutTextXY(BoxX1 + 8, 110, Dos(what));
-  char reason[96];
-  std::snprintf(reason, sizeof reason, "DOS-Fehler %d: %s", dosError, DosErrorText(dosError));
-  OutTextXY(BoxX1 + 8, 124, Dos(reason));
+  OutTextXY(BoxX1 + 8, 124, Dos(ErrorReason(dosError).c_str()));
   Panel3D(OkX1, OkY1, OkX2, OkY2, 3, 9, 2);
   SetColor(1);
   OutTextXY(OkX1 + 19, OkY1 + 4, "OK");
   MouseShow();
-  while (MouseButtons() != 0) {
-  }
+  WaitForRelease();
   while (!Answered()) {
   }
   MouseHide();

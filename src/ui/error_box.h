@@ -5,5 +5,6 @@
 // what: a German sentence in UTF-8, such as "Datei konnte nicht gespeichert werden.".
 // Waits for OK, Enter or Esc; entered and left with the pointer hidden.
 void ErrorBox(const char* what, int dosError);
-// The German text for a DOS error number.
+// The German text for a DOS error number, and the box's line with it.
 const char* DosErrorText(int dosError);
+std::string ErrorReason(int dosError);

@@ -49,6 +49,8 @@ struct ToneChange {
   int hz;
 };
 const std::vector<ToneChange>& Tones();
+// The window title the program last gave, "" before it gave one.
+const std::string& Title();
 
 // The desktop clipboard of the headless host, empty at Start; tests read and set it.
 std::string& Clipboard();

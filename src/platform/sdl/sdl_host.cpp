@@ -309,7 +309,8 @@ bool StartWindowHost(std::string& error) {
   const char* log = std::getenv("ANSIMAL_FRAME_LOG");
   FrameLog = log && *log ? std::fopen(log, "w") : nullptr;
   Running = true;
-  InstallHost({HostNow, HostAdvanceTo, HostPump, HostTone, HostIdle, HostSetClipboard, HostGetClipboard});
+  InstallHost({HostNow, HostAdvanceTo, HostPump, HostTone, HostIdle, HostSetClipboard, HostGetClipboard,
+               sdl::SetTitle});
   ResetMachine();
   KeymapReset();
   KeymapMods(sdl::HostModsOf(static_cast<Uint16>(SDL_GetModState())));
