@@ -14,6 +14,7 @@
 #include "canvas/canvas.h"
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
+#include "platform/dos.h"
 #include "platform/headless/headless.h"
 #include "platform/host_file.h"
 #include "platform/png.h"
@@ -84,18 +85,13 @@ static bool ReadAnsiFile(const std::string& path, std::string& error) {
   return true;
 }
 
-// The reason is what the host said last, when it said anything.
-static std::string WriteError(const std::string& path) {
-  return "cannot write " + path + (errno ? ": " + pc::HostErrorReason(errno) : "");
-}
-
+// Through the editor's safe save: a new file beside the old one, flushed and renamed over it
+// with the old one's permissions, so a failure leaves the old output whole and the output may
+// be the input itself.
 static bool WriteBytes(const std::string& path, const std::string& bytes, std::string& error) {
-  errno = 0;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (f && std::fclose(f) != 0) ok = false;
-  if (!ok) error = WriteError(path);
-  return ok;
+  int e = pc::HostSaveFile(path, bytes);
+  if (e != pc::DosOk) error = "cannot write " + path + ": " + pc::SaveErrorReason(e);
+  return e == pc::DosOk;
 }
 
 // The editor's screen set-up and colour table, the canvas rows painted, the canvas cropped.
@@ -103,12 +99,12 @@ static bool WriteCanvasPng(const std::string& path, std::string& error) {
   SetGraphMode(1);
   LoadPalette();
   RedrawRows(0, ShownRows - 1);
-  errno = 0;
-  if (!pc::WriteIndexedPng(path, &pc::Vram[CanvasTopPx][0], pc::ScreenWidth, CanvasHeightPx)) {
-    error = WriteError(path);
+  std::string png;
+  if (!pc::EncodeIndexedPng(&pc::Vram[CanvasTopPx][0], pc::ScreenWidth, CanvasHeightPx, png)) {
+    error = "cannot write " + path + ": the PNG could not be made";
     return false;
   }
-  return true;
+  return WriteBytes(path, png, error);
 }
 
 static int Convert(const std::string& in, const std::string& out) {

@@ -34,7 +34,7 @@ const char* const AboutLines[12] = {
     "               V E R S I O N  2.0   ·   ansimal, für Zeichner von ANSI-Kunst",
     "",
     "                         Release Date: 01-09-1995",
-    "            Ein Klick in dieses Fenster, und es kann losgehen.",
+    "     Ein Klick in dieses Fenster, und es kann losgehen.  Strg+Z: rückgängig.",
 };
 const char* const GoodbyeLines[5] = {
     "╔════════════════════╗",
