@@ -10,6 +10,7 @@
 #include "files/ansi_writer.h"
 #include "files/file_dialog.h"
 #include "files/file_tests.h"
+#include "files/sauce.h"
 #include "platform/dos.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
@@ -93,6 +94,7 @@ void CmdNew() {
   bool saved = !PictureHasUnsavedChanges();
   ClearCanvas();
   PictureName.clear();
+  SauceReset();
   if (saved) MarkPictureSaved();
   Panel3D(0, 10, 639, 250, 7, 7, 7);
   ToggleCursorMark();
