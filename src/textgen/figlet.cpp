@@ -5,6 +5,7 @@
 #include "textgen/figlet.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <string_view>
@@ -63,11 +64,14 @@ bool Fail(const std::string& problem) {
 
 bool ReadFont(const std::string& path) {
   std::string reason;
-  if (!pc::ReadHostFile(path, FontBytesMax, Fig.Text, reason)) return Fail("cannot be read: " + reason);
+  pc::HostRead read = pc::ReadHostFile(path, FontBytesMax, Fig.Text, reason);
+  if (read == pc::HostRead::TooLarge) return Fail(reason + ", more than any FIGlet font needs");
+  if (read != pc::HostRead::Done) return Fail("cannot be read: " + reason);
   const std::string& text = Fig.Text;
   Fig.LineCount = static_cast<size_t>(std::count(text.begin(), text.end(), Lf));
   if (!text.empty() && text.back() != Lf) Fig.LineCount++;
-  if (text.find(Lf) == std::string::npos && text.find(Cr) != std::string::npos)
+  bool signature = text.compare(0, SignatureLength, Signature) == 0;
+  if (signature && text.find(Lf) == std::string::npos && text.find(Cr) != std::string::npos)
     return Fail("lines end with CR alone (old Mac text); a FIGlet font ends them with LF or CR LF");
   return true;
 }
@@ -298,10 +302,11 @@ bool WriteModule(const std::string& chrPath) {
     if (!fits) return false;
   }
   const std::string& text = Fig.Module;
+  errno = 0;
   std::ofstream out(chrPath, std::ios::binary | std::ios::trunc);
   out << text;
   out.close();
-  if (!out) return Fail("cannot write " + chrPath);
+  if (!out) return Fail("cannot write " + chrPath + (errno ? ": " + pc::HostErrorReason(errno) : ""));
   return true;
 }
 
