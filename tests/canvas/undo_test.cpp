@@ -171,7 +171,7 @@ TEST_F(Undo, EveryKindOfStepGoesBackAndForthExactly) {
       {"Ctrl+Shift+V",
        [] {
          ClickCell(6, 4);
-         hl::Then([] { hl::Clipboard() = "Gr\xC3\xBC\xC3\x9Fe\nzwei"; });
+         hl::Then([] { hl::Clipboard() = "Gr\xC3\xBC\xC3\x9F" "e\nzwei"; });
        },
        [] { hl::Key(0x16, 0x2F, pc::ShiftCtrl | pc::ShiftLeft); }},
       {"a file dropped onto the window",
