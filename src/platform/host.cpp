@@ -30,7 +30,12 @@ void SetClipboardText(const std::string& utf8) {
 
 std::string ClipboardText() { return Installed.GetClipboard ? Installed.GetClipboard() : std::string(); }
 
-void OnRetraceStart() { ApplyQueuedButtons(); }
+void (*RetraceWork)() = nullptr;
+
+void OnRetraceStart() {
+  ApplyQueuedButtons();
+  if (RetraceWork) RetraceWork();
+}
 
 void ResetMachine() {
   CloseRequested = false;

@@ -58,12 +58,19 @@ xs_start() {
   done
   export DISPLAY=:$(tr -d '\n' < "$fdfile")
   xs_log "Xvfb on $DISPLAY, start folder $XS_DIR"
+  xs_launch
+}
+
+# xs_launch: the editor (again) in the start folder on the running X server; returns once its
+# window is mapped. HOME and XDG_STATE_HOME lie in the start folder, so its recovery copies
+# never touch the user's own.
+xs_launch() {
   # X11 even on a Wayland desktop; no sound card wanted.
-  (cd "$XS_DIR" && HOME=$XS_DIR SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-    exec "$XS_EDITOR" > "$XS_DIR/.editor.log" 2>&1) &
+  (cd "$XS_DIR" && HOME=$XS_DIR XDG_STATE_HOME=$XS_DIR/.local/state SDL_VIDEODRIVER=x11 \
+    SDL_AUDIODRIVER=dummy exec "$XS_EDITOR" >> "$XS_DIR/.editor.log" 2>&1) &
   XS_APP_PID=$!
   local deadline=$((SECONDS + XS_TIMEOUT))
-  until XS_WID=$(xdotool search --onlyvisible --name '^ansimal$' 2> /dev/null | head -n 1) &&
+  until XS_WID=$(xdotool search --onlyvisible --name '^ansimal( |$)' 2> /dev/null | head -n 1) &&
     [ -n "$XS_WID" ]; do
     kill -0 "$XS_APP_PID" 2> /dev/null || xs_fail "the editor ended before its window appeared"
     ((SECONDS < deadline)) || xs_fail "the editor's window did not appear"
