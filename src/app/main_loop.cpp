@@ -5,10 +5,12 @@
 #include <string>
 
 #include "app/main_screen.h"
+#include "app/window_title.h"
 #include "canvas/canvas.h"
 #include "canvas/cursor.h"
 #include "canvas/typing.h"
 #include "commands/commands.h"
+#include "commands/file_commands.h"
 #include "commands/menus.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -69,6 +71,16 @@ static void RunKeyCommand(void (*command)()) {
   MouseHide();
   command();
   MouseShow();
+}
+
+// A file dropped onto the window opens as "Öffnen" opens a file, between two passes.
+static bool OpenDroppedFile() {
+  std::string path;
+  if (!pc::TakeDroppedFile(path)) return false;
+  MouseHide();
+  OpenHostFile(path);
+  MouseShow();
+  return true;
 }
 
 static void WaitForRelease() {
@@ -211,14 +223,15 @@ static void ActOnKey() {
 }
 
 // Step 4 of the loop: a key, the left button alone or the right button alone ends the wait.
-// A close request from the host window is taken here too, between two passes.
+// A close request from the host window is taken here too, between two passes; a file dropped
+// onto the window ends the wait as well.
 static bool WaitForInput() {
   for (;;) {
     if (pc::CloseRequested) {
       pc::CloseRequested = false;
       return false;
     }
-    if (KeyPressed()) return true;
+    if (pc::FileDropWaiting() || KeyPressed()) return true;
     uint8_t b = MouseButtons();
     if (b == LeftAlone || b == RightAlone) return true;
   }
@@ -228,6 +241,7 @@ void MainLoop() {
   ToggleCursorMark();
   for (;;) {
     ShowStatus();
+    UpdateWindowTitle();
     if (QuitFlag == 1) return;
     if (!WaitForInput()) {
       // Taken like a menu command: entered with the pointer hidden, the mark left as it is.
@@ -236,6 +250,7 @@ void MainLoop() {
       MouseShow();
       continue;
     }
+    if (OpenDroppedFile()) continue;
     if (MouseButtons() == RightAlone) KeyChar = Esc;
     if (MouseButtons() == LeftAlone) {
       MouseDispatch();

@@ -8,6 +8,7 @@
 #include "app/main_loop.h"
 #include "app/main_screen.h"
 #include "app/palette.h"
+#include "app/window_title.h"
 #include "canvas/canvas.h"
 #include "canvas/changes.h"
 #include "canvas/cursor.h"
@@ -47,6 +48,7 @@ void ResetProgramState() {
   ConsoleReset();
   FontModuleReset();
   FileCommandsReset();
+  WindowTitleReset();
 }
 
 void StartUp() {

@@ -14,6 +14,9 @@ void ClockReset();
 bool CloseRequested = false;
 
 namespace {
+bool DropWaiting = false;  // a dropped file waits for the program
+std::string DroppedPath;   // its host path
+
 uint64_t NoTime() { return 0; }
 void NoAdvance(uint64_t) {}
 void NoPump() {}
@@ -24,11 +27,31 @@ Host Installed = {NoTime, NoAdvance, NoPump, NoTone};
 void InstallHost(const Host& host) { Installed = host; }
 const Host& CurrentHost() { return Installed; }
 
+void SetWindowTitle(const char* utf8) {
+  if (Installed.Title) Installed.Title(utf8);
+}
+
 void SetClipboardText(const std::string& utf8) {
   if (Installed.SetClipboard) Installed.SetClipboard(utf8);
 }
 
 std::string ClipboardText() { return Installed.GetClipboard ? Installed.GetClipboard() : std::string(); }
+
+void HostFileDropped(const std::string& path) {
+  if (DropWaiting) return;
+  DropWaiting = true;
+  DroppedPath = path;
+}
+
+bool FileDropWaiting() { return DropWaiting; }
+
+bool TakeDroppedFile(std::string& path) {
+  if (!DropWaiting) return false;
+  path = DroppedPath;
+  DropWaiting = false;
+  DroppedPath.clear();
+  return true;
+}
 
 void (*RetraceWork)() = nullptr;
 
@@ -39,6 +62,8 @@ void OnRetraceStart() {
 
 void ResetMachine() {
   CloseRequested = false;
+  DropWaiting = false;
+  DroppedPath.clear();
   ClockReset();
   VgaReset();
   KeyboardReset();

@@ -17,6 +17,8 @@ struct Host {
   // The desktop's clipboard as UTF-8 text; none means the host has no clipboard.
   void (*SetClipboard)(const std::string& utf8) = nullptr;
   std::string (*GetClipboard)() = nullptr;
+  // The window's title in UTF-8; none where there is no window to name.
+  void (*Title)(const char* utf8) = nullptr;
 };
 
 void InstallHost(const Host& host);
@@ -25,6 +27,14 @@ const Host& CurrentHost();
 // The desktop's clipboard through the installed host; empty text where it has none.
 void SetClipboardText(const std::string& utf8);
 std::string ClipboardText();
+// Names the window, where the host has one.
+void SetWindowTitle(const char* utf8);
+
+// A file dropped onto the host window, as a host path. The first one waits until the program
+// takes it; others dropped meanwhile are let go, as the program opens one picture at a time.
+void HostFileDropped(const std::string& path);
+bool FileDropWaiting();
+bool TakeDroppedFile(std::string& path);
 
 // Called by the clock for every retrace that starts: applies queued mouse buttons, then runs
 // the program's retrace work, if it set any.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The editor for real, in a window on a private X server: dismiss the About box, type two
 # lines in two colour pairs, save them through "Datei" > "Speichern" as an ANSI screen, quit
-# through "Datei" > "Beenden" > "OK", and compare the saved file with the writer's bytes.
+# through "Datei" > "Beenden" > "OK", and compare the saved file with the writer's bytes; the
+# window title names the saved picture.
 # usage: save_session.sh EDITOR SCREEN_PROBE EVIDENCE_DIR   (exit 77: Xvfb or xdotool missing)
 set -euo pipefail
 here=$(cd "${0%/*}" && pwd)
@@ -35,6 +36,14 @@ xs_key Return
 xs_wait_pixels "format box open" "${small_dialog[@]}" "$XS_DARK" "${ansi_button[@]}" "$XS_MIDDLE"
 xs_click 290 134                # "Ansi"
 xs_wait_pixels "back at the canvas" "${small_dialog[@]}" "$XS_BLACK" 444 190 "$XS_BLACK"
+# The window is named after the saved picture, without the mark of unsaved changes.
+for _ in $(seq 50); do
+  title=$(xprop -id "$XS_WID" -notype _NET_WM_NAME | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p')
+  [ "$title" = "ansimal – bild.ans" ] && break
+  sleep 0.1
+done
+[ "$title" = "ansimal – bild.ans" ] || xs_fail "window title '$title', wanted 'ansimal – bild.ans'"
+xs_log "window title '$title'"
 
 xs_menu_item 1 6                # "Datei" > "Beenden"
 xs_wait_pixels "quit question shown" "${small_dialog[@]}" "$XS_DARK" "${ok_button[@]}" "$XS_GREEN"

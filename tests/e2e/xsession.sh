@@ -27,7 +27,7 @@ xs_log() { echo "[$(date +%T.%N | cut -c1-12)] $*"; }
 # installs them).
 xs_need_tools() {
   local t
-  for t in Xvfb xdotool; do
+  for t in Xvfb xdotool xprop; do
     if ! command -v "$t" > /dev/null; then
       echo "SKIP: $t is not installed (scripts/install-deps.sh installs it)"
       exit "$XS_SKIP"

@@ -25,6 +25,7 @@ uint64_t ScriptCursor = 1;    // retrace the cursor-style calls schedule at
 uint64_t LastEvent = 0;       // retrace of the last scheduled event
 std::vector<ToneChange> ToneLog;  // every tone change since Start
 std::string ClipboardHeld;        // the desktop clipboard's text, UTF-8
+std::string TitleGiven;           // the last window title, UTF-8
 // Retraces after the last scripted event until the run is asked to close; after as many more,
 // the run is aborted with a message (a test that never ends is a failed test).
 constexpr uint64_t RunOut = 70 * 60;
@@ -69,12 +70,15 @@ static void HostPump() {
 static void HostTone(int hz) { ToneLog.push_back({Now, hz}); }
 static void HostSetClipboard(const std::string& utf8) { ClipboardHeld = utf8; }
 static std::string HostGetClipboard() { return ClipboardHeld; }
+static void HostTitle(const char* utf8) { TitleGiven = utf8; }
 
 void Start() {
   Host host = {HostNow, HostAdvanceTo, HostPump, HostTone};
   host.SetClipboard = HostSetClipboard;
   host.GetClipboard = HostGetClipboard;
+  host.Title = HostTitle;
   InstallHost(host);
+  TitleGiven.clear();
   Now = 0;
   Script.clear();
   ScriptCursor = 1;
@@ -100,6 +104,7 @@ void KeyAt(uint64_t r, Keystroke k, uint8_t shift) {
   });
 }
 void CloseAt(uint64_t r) { Schedule(r, [] { CloseRequested = true; }); }
+void DropAt(uint64_t r, const std::string& hostPath) { Schedule(r, [=] { HostFileDropped(hostPath); }); }
 void CallAt(uint64_t r, std::function<void()> fn) { Schedule(r, std::move(fn)); }
 
 void Wait(uint64_t retraces) { ScriptCursor += retraces; }
@@ -138,10 +143,13 @@ void Type(const std::string& utf8) {
 
 void Then(std::function<void()> fn) { CallAt(ScriptCursor, std::move(fn)); }
 void Close() { CloseAt(ScriptCursor); }
+void Drop(const std::string& hostPath) { DropAt(ScriptCursor, hostPath); }
 uint64_t Cursor() { return ScriptCursor; }
 void CursorToNow() { ScriptCursor = std::max(ScriptCursor, RetraceAt(Now) + 1); }
 uint64_t VirtualNow() { return Now; }
 const std::vector<ToneChange>& Tones() { return ToneLog; }
 std::string& Clipboard() { return ClipboardHeld; }
+
+const std::string& Title() { return TitleGiven; }
 
 }  // namespace pc::headless

@@ -20,6 +20,7 @@ void PointerAt(uint64_t retrace, int x, int y);
 void ButtonAt(uint64_t retrace, int button, bool down);
 void KeyAt(uint64_t retrace, Keystroke k, uint8_t shift = 0);
 void CloseAt(uint64_t retrace);
+void DropAt(uint64_t retrace, const std::string& hostPath);  // a file dropped onto the window
 void CallAt(uint64_t retrace, std::function<void()> fn);
 
 // The same with a script cursor that starts at the next retrace and moves on with Wait.
@@ -35,6 +36,7 @@ void Key(uint8_t ch, uint8_t scan, uint8_t shift = 0);
 void Type(const std::string& utf8);
 void Then(std::function<void()> fn);
 void Close();
+void Drop(const std::string& hostPath);
 uint64_t Cursor();
 // Moves the script cursor to the next retrace from now, for scripts that start mid-run.
 void CursorToNow();
@@ -47,6 +49,8 @@ struct ToneChange {
   int hz;
 };
 const std::vector<ToneChange>& Tones();
+// The window title the program last gave, "" before it gave one.
+const std::string& Title();
 
 // The desktop clipboard of the headless host, empty at Start; tests read and set it.
 std::string& Clipboard();

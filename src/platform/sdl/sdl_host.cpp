@@ -174,6 +174,13 @@ static void Handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       Button(e.button);
       break;
+    case SDL_DROPFILE:
+      HostFileDropped(e.drop.file);
+      SDL_free(e.drop.file);
+      break;
+    case SDL_DROPTEXT:  // text dragged onto the window is not taken
+      SDL_free(e.drop.file);
+      break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       sdl::RepaintNeeded();
@@ -307,7 +314,8 @@ bool StartWindowHost(std::string& error) {
   FrameLog = log && *log ? std::fopen(log, "w") : nullptr;
   Running = true;
   if (!StopsAtExit) StopsAtExit = std::atexit(StopWindowHost) == 0;
-  InstallHost({HostNow, HostAdvanceTo, HostPump, HostTone, HostIdle, HostSetClipboard, HostGetClipboard});
+  InstallHost({HostNow, HostAdvanceTo, HostPump, HostTone, HostIdle, HostSetClipboard, HostGetClipboard,
+               sdl::SetTitle});
   ResetMachine();
   KeymapReset();
   KeymapMods(sdl::HostModsOf(static_cast<Uint16>(SDL_GetModState())));

@@ -7,7 +7,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstring>
+#include <string>
 
 #include "platform/mouse_driver.h"
 #include "platform/sdl/sdl_stats.h"
@@ -200,6 +202,17 @@ void CloseVideo() {
   Renderer = nullptr;
   Window = nullptr;
   Mode = ViewMode::Monitor43;
+}
+
+// X11 takes a title through the character type of the locale, and under the C locale the
+// program runs in, a title with an en dash or an umlaut would never reach the window manager's
+// UTF-8 name; the title alone is set in a UTF-8 one.
+void SetTitle(const char* utf8) {
+  if (!Window) return;
+  std::string before = setlocale(LC_CTYPE, nullptr);
+  bool utf8Locale = setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+  SDL_SetWindowTitle(Window, utf8);
+  if (utf8Locale) setlocale(LC_CTYPE, before.c_str());
 }
 
 void ToggleFullscreen() {

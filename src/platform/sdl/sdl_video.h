@@ -13,6 +13,7 @@ void CloseVideo();
 bool ShowFrameIfChanged();
 void RepaintNeeded();
 
+void SetTitle(const char* utf8);
 void ToggleFullscreen();
 void ToggleViewMode();
 // A window point to the screen pixel under it.

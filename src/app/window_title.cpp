@@ -1,0 +1,28 @@
+// The title is made from the picture's name and its unsaved-changes state, and handed to the
+// host only when it changed, so a pass of the main loop costs the host nothing.
+#include "app/window_title.h"
+
+#include "canvas/changes.h"
+#include "commands/file_commands.h"
+#include "platform/cp437.h"
+#include "platform/host.h"
+
+namespace {
+std::string Given;  // the title the host has, "" before the first
+}  // namespace
+
+std::string WindowTitle() {
+  std::string title = "ansimal";
+  if (!PictureName.empty()) title += " \u2013 " + pc::Cp437ToUtf8(PictureName.substr(PictureName.rfind('\\') + 1));
+  if (PictureHasUnsavedChanges()) title += " *";
+  return title;
+}
+
+void UpdateWindowTitle() {
+  std::string title = WindowTitle();
+  if (title == Given) return;
+  Given = title;
+  pc::SetWindowTitle(title.c_str());
+}
+
+void WindowTitleReset() { Given.clear(); }
