@@ -3,7 +3,8 @@
 # With the argument "bench", also what bench/run.py compares and drives the editor with.
 set -euo pipefail
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
-          clang-14 libclang-rt-14-dev xvfb xdotool xclip x11-utils figlet)
+          clang-14 libclang-rt-14-dev xvfb xdotool xclip x11-utils figlet
+          acl)
 [ "${1:-}" = bench ] && packages+=(python3 ansilove hyperfine libx11-6 libxtst6)
 missing=()
 for p in "${packages[@]}"; do

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "app/main_screen.h"
+#include "app/menu_table.h"
 #include "app/window_title.h"
 #include "canvas/canvas.h"
 #include "canvas/cursor.h"
 #include "canvas/typing.h"
+#include "canvas/undo.h"
 #include "commands/commands.h"
 #include "commands/file_commands.h"
-#include "commands/menus.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "ui/console.h"
@@ -21,13 +22,13 @@
 
 uint8_t KeyScan = 0;
 uint8_t KeyShift = 0;
-uint8_t QuitFlag = 0;
 
 // The close button asks the same question as "Beenden", so a click on it never loses a picture.
 void (*CloseRequestHandler)() = CmdQuit;
 
 constexpr uint8_t LeftAlone = 1, RightAlone = 2;
 constexpr uint8_t CtrlAlone = 0x04, CtrlY = 25, Esc = 27, Enter = 0x0D, Backspace = 0x08;
+constexpr uint8_t CtrlO = 0x0F, CtrlS = 0x13, CtrlZ = 0x1A;
 constexpr uint8_t SharpS = 0xE1;
 constexpr uint8_t CtrlV = 0x16;
 
@@ -73,38 +74,50 @@ static void RunKeyCommand(void (*command)()) {
   MouseShow();
 }
 
-// A file dropped onto the window opens as "Öffnen" opens a file, between two passes.
+// A file dropped onto the window opens as "Öffnen" opens a file, between two passes, and is
+// one undo step as "Öffnen" is.
 static bool OpenDroppedFile() {
   std::string path;
   if (!pc::TakeDroppedFile(path)) return false;
   MouseHide();
-  OpenHostFile(path);
+  RunAsStep([&path] { OpenHostFile(path); });
   MouseShow();
   return true;
 }
 
-static void WaitForRelease() {
-  while (MouseButtons() != 0) {
+// Keys of this editor's own, where the key table gives the control codes no meaning: they
+// act whatever the lock keys and the insert state are. False for any other key.
+static bool CommandKey() {
+  if ((KeyShift & pc::ShiftCtrl) == 0) return false;
+  bool shifted = (KeyShift & (pc::ShiftLeft | pc::ShiftRight)) != 0;
+  switch (KeyChar) {
+    case CtrlZ:
+      if (shifted)
+        Redo();
+      else
+        Undo();
+      return true;
+    case CtrlO:
+      RunMenuItem(FileMenuNumber, OpenItem);
+      return true;
+    case CtrlS:
+      RunMenuItem(FileMenuNumber, SaveItem);
+      return true;
   }
+  return false;
 }
 
 // --- Block marks ---
 
 void ClearBlockMarks() {
   MouseHide();
-  ToggleCursorMark();
-  int first = BlockY1, last = BlockY2;
-  BlockX1 = BlockY1 = BlockX2 = BlockY2 = NoMark;
-  RedrawRows(first, last);
-  ToggleCursorMark();
+  UnmarkBlock();
   MouseShow();
 }
 
 void ShowBlock() {
   MouseHide();
-  ToggleCursorMark();
-  RedrawRows(BlockY1, BlockY2);
-  ToggleCursorMark();
+  RedrawRowsUnderMark(BlockY1, BlockY2);
   MouseShow();
 }
 
@@ -176,11 +189,13 @@ static void CanvasPress() {
 }
 
 static void PalettePress(int x, int y) {
+  BeginUndoStep();
   KeyChar = CharPalette[PaletteIndexAt(x, y)];
   ToggleCursorMark();
   TypeChar();
   WaitForRelease();
   ToggleCursorMark();
+  EndUndoStep();
 }
 
 static bool Inside(const Area& a, int x, int y) { return a.x1 < x && x < a.x2 && a.y1 < y && y < a.y2; }
@@ -215,6 +230,8 @@ static void ActOnKey() {
     TypeChar();
   } else if (KeyChar == Enter) {
     NewLine();
+  } else if (KeyChar == 0 && KeyScan == ScanInsert) {
+    ToggleInsert();
   } else if (KeyChar == 0) {
     HandleExtendedKey(KeyScan);
   } else if (KeyChar == Backspace) {
@@ -256,12 +273,21 @@ void MainLoop() {
       MouseDispatch();
       continue;
     }
-    if (KeyPressed()) ReadKeyAndShift();
+    if (KeyPressed()) {
+      ReadKeyAndShift();
+      if (CommandKey()) continue;
+    }
+    // What one key changes is one undo step; a key that moves the cursor leaves none.
+    BeginUndoStep();
     if (KeyShift == CtrlAlone) HandleCtrlKey();
     if (PasteTextKey()) RunKeyCommand(CmdPasteText);
     ToggleCursorMark();
     ActOnKey();
-    if (QuitFlag == 1) return;
+    if (QuitFlag == 1) {
+      EndUndoStep();
+      return;
+    }
     ToggleCursorMark();
+    EndUndoStep();
   }
 }

@@ -3,9 +3,10 @@
 #pragma once
 #include <cstdint>
 
+#include "commands/file_commands.h"  // QuitFlag
+
 extern uint8_t KeyScan;   // scan code of the last key read
 extern uint8_t KeyShift;  // shift state right after the last key was read
-extern uint8_t QuitFlag;  // 1 ends the main loop
 
 void MainLoopReset();
 void MainLoop();

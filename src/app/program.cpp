@@ -2,6 +2,7 @@
 // gives it back, in the folder the program was started from.
 #include "app/program.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/font_drive.h"
@@ -13,6 +14,7 @@
 #include "canvas/changes.h"
 #include "canvas/cursor.h"
 #include "canvas/typing.h"
+#include "canvas/undo.h"
 #include "commands/block_commands.h"
 #include "commands/effects.h"
 #include "commands/file_commands.h"
@@ -47,6 +49,7 @@ void ResetProgramState() {
   EliteRandomReset();
   ConsoleReset();
   FontModuleReset();
+  UndoReset();
   FileCommandsReset();
   WindowTitleReset();
 }
@@ -103,13 +106,20 @@ static void ProgramRetraceWork() {
 
 int RunProgram(const std::string& startFile) {
   if (RegisterBGIdriver() < 0) return 0;
+  // Without its real folder, C: would have to stand for another one, and saves land there.
+  if (pc::DosStartFolderLost()) {
+    std::fputs("ansimal: the current folder cannot be found (removed, or a folder above it "
+               "cannot be read); start ansimal in a folder that exists\n", stderr);
+    return 1;
+  }
   StartUp();
   pc::RetraceWork = ProgramRetraceWork;
   AboutBox();
   CursorX = 0;
   CursorY = 0;
   if (!startFile.empty()) {
-    OpenHostFile(startFile);
+    ToggleCursorMark();  // an undo step begins and ends with the mark shown
+    RunAsStep([&startFile] { OpenHostFile(startFile); });
     ToggleCursorMark();  // the main loop puts the mark up itself
   }
   OfferRecoveredPictures();

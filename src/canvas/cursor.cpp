@@ -26,3 +26,21 @@ void ToggleCursorMark() {
   if (CursorSprite) PutImage(CellLeft(CursorX), CellTop(CursorY), CursorSprite, XORPut);
   if (PointerHidden == 1) MouseShow();
 }
+
+void RedrawRowsUnderMark(int first, int last) {
+  ToggleCursorMark();
+  RedrawRows(first, last);
+  ToggleCursorMark();
+}
+
+void RedrawCanvasFromHome() {
+  RedrawRows(0, ShownRows - 1);
+  CursorX = CursorY = 0;
+  ToggleCursorMark();
+}
+
+void UnmarkBlock() {
+  int first = BlockY1, last = BlockY2;
+  BlockX1 = BlockY1 = BlockX2 = BlockY2 = NoMark;
+  RedrawRowsUnderMark(first, last);
+}

@@ -8,3 +8,9 @@ extern uint8_t PointerHidden;  // 1 when the last HidePointerNearCursor hid the 
 
 void HidePointerNearCursor();
 void ToggleCursorMark();
+// Repaints canvas rows from the planes with the cursor mark kept on top.
+void RedrawRowsUnderMark(int first, int last);
+// Every canvas row repainted from the planes, then the cursor at (0, 0) with its mark.
+void RedrawCanvasFromHome();
+// Clears the block marks and repaints the block's rows, under the mark.
+void UnmarkBlock();

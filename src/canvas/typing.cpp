@@ -1,7 +1,6 @@
 // Typing operations on the planes and the screen together.
 #include "canvas/typing.h"
 
-#include "app/main_screen.h"
 #include "canvas/canvas.h"
 #include "canvas/cursor.h"
 #include "ui/graphics.h"
@@ -10,6 +9,17 @@
 #include "ui/retrace.h"
 
 uint8_t* RowImage = nullptr;
+const uint8_t FKeyTable[12] = {0x2F, 0x5C, 0x5F, 0xB3, 0xDB, 0xB2, 0xB1, 0xB0, 0x2B, 0x2D, 0x00, 0x00};
+uint8_t AdvanceFlags[4] = {0, 1, 0, 0};
+uint8_t OverwriteFlag = 1;
+
+void TypingSettingsReset() {
+  AdvanceFlags[0] = 0;
+  AdvanceFlags[1] = 1;
+  AdvanceFlags[2] = 0;
+  AdvanceFlags[3] = 0;
+  OverwriteFlag = 1;
+}
 
 static void ShowPointerIfHidden() {
   if (PointerHidden == 1) MouseShow();
@@ -131,8 +141,6 @@ void HandleExtendedKey(uint8_t scan) {
   } else if (scan >= ScanF1 && scan <= ScanF10) {
     KeyChar = FKeyTable[scan - ScanF1];
     TypeChar();
-  } else if (scan == ScanInsert) {
-    ToggleInsert();
   } else if (scan == ScanDelete) {
     DeleteAtCursor();
   }

@@ -54,11 +54,7 @@ static void AlignRow(int y, Alignment a) {
 }
 
 static void AlignBlock(Alignment a) {
-  if (!BlockMarked()) return;
   for (int y = BlockY1; y <= BlockY2; y++) AlignRow(y, a);
-  ToggleCursorMark();
-  RedrawRows(BlockY1, BlockY2);
-  ToggleCursorMark();
 }
 
 void CmdCentre() { AlignBlock(Alignment::Centre); }

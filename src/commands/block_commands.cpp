@@ -23,17 +23,6 @@ void ClipboardReset() {
   ClipLastX = ClipLastY = 0;
 }
 
-static void RedrawWithMark(int first, int last) {
-  ToggleCursorMark();
-  RedrawRows(first, last);
-  ToggleCursorMark();
-}
-
-static void WaitForRelease() {
-  while (MouseButtons() != 0) {
-  }
-}
-
 // Waits for a press of the left button alone strictly inside the canvas area and gives its cell.
 static void AwaitCanvasCorner(uint16_t& cellX, uint16_t& cellY) {
   MouseShow();
@@ -58,15 +47,10 @@ void CmdMarkBlock() {
   AwaitCanvasCorner(BlockX2, BlockY2);
   if (BlockX2 < BlockX1) std::swap(BlockX1, BlockX2);
   if (BlockY2 < BlockY1) std::swap(BlockY1, BlockY2);
-  RedrawWithMark(BlockY1, BlockY2);
+  RedrawRowsUnderMark(BlockY1, BlockY2);
 }
 
-void CmdUnmarkBlock() {
-  if (!BlockMarked()) return;
-  int first = BlockY1, last = BlockY2;
-  BlockX1 = BlockY1 = BlockX2 = BlockY2 = NoMark;
-  RedrawWithMark(first, last);
-}
+void CmdUnmarkBlock() { UnmarkBlock(); }
 
 static void CopyBlockToClipboard(bool empty) {
   ClipLastX = BlockX2 - BlockX1;
@@ -94,14 +78,12 @@ static void ShowBlockEmptied() {
 }
 
 void CmdCut() {
-  if (!BlockMarked()) return;
   CopyBlockToClipboard(true);
   PutBlockOnDesktop();
   ShowBlockEmptied();
 }
 
 void CmdCopy() {
-  if (!BlockMarked()) return;
   CopyBlockToClipboard(false);
   PutBlockOnDesktop();
 }
@@ -115,11 +97,10 @@ void CmdPaste() {
       ForePlane[x][y] = ClipFore[i][j];
       BackPlane[x][y] = ClipBack[i][j];
     }
-  RedrawWithMark(CursorY, std::min(CursorY + ClipLastY, ShownRows - 1));
+  RedrawRowsUnderMark(CursorY, std::min(CursorY + ClipLastY, ShownRows - 1));
 }
 
 void CmdDelete() {
-  if (!BlockMarked()) return;
   for (int y = BlockY1; y <= BlockY2; y++)
     for (int x = BlockX1; x <= BlockX2; x++) {
       CharPlane[x][y] = Space;

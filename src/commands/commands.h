@@ -1,5 +1,6 @@
-// Every menu command. Each is entered with the pointer hidden and the menu box gone, and
-// returns with the canvas and the cursor mark drawn.
+// Every menu command. Each runs through RunCommand (commands/menus.h), entered with the pointer
+// hidden and the menu box gone; a command on the block finds one marked. It returns with the
+// canvas and the cursor mark drawn, or leaves the drawing to the repaint its table line names.
 #pragma once
 
 // Datei

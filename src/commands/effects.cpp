@@ -52,7 +52,6 @@ static void FillFrameChars(uint8_t style) {
 }
 
 void CmdFrame() {
-  if (!BlockMarked()) return;
   uint8_t style = FrameChoice(Dos("Rahmen wählen..."));
   if (style == 0) return;
   FillFrameChars(style);
@@ -104,15 +103,11 @@ static uint8_t ElitePhase3(uint8_t c) {
 }
 
 static void ForEachBlockCell(uint8_t (*change)(uint8_t), bool drawn) {
-  if (!BlockMarked()) return;
   for (int y = BlockY1; y <= BlockY2; y++)
     for (int x = BlockX1; x <= BlockX2; x++) {
       bool apply = !drawn || EliteRandom(3) == 1;
       if (apply) CharPlane[x][y] = change(CharPlane[x][y]);
     }
-  ToggleCursorMark();
-  RedrawRows(BlockY1, BlockY2);
-  ToggleCursorMark();
 }
 
 void CmdElite1() { ForEachBlockCell(EliteFlipCase, true); }

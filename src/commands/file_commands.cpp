@@ -2,7 +2,6 @@
 // and redrawing the canvas rows under it; the goodbye box puts back its saved background.
 #include "commands/file_commands.h"
 
-#include "app/main_loop.h"
 #include "canvas/canvas.h"
 #include "canvas/changes.h"
 #include "canvas/cursor.h"
@@ -19,6 +18,8 @@
 #include "ui/mouse.h"
 #include "ui/panels.h"
 #include "ui/retrace.h"
+
+uint8_t QuitFlag = 0;
 
 namespace {
 const char* const AboutLines[12] = {
@@ -97,20 +98,23 @@ void CmdNew() {
   ToggleCursorMark();
 }
 
-// Open and Save end alike: the canvas redrawn, the cursor at (0, 0), the user's colours back.
-static void AfterFileDialog(uint8_t fore, uint8_t back) {
-  RedrawRows(0, ShownRows - 1);
-  CursorX = CursorY = 0;
+// Open and Save give the user's colours back (a file read sets its own); the canvas is redrawn
+// after them with the cursor at (0, 0) (by RunCommand for the menu items).
+static void RestoreColours(uint8_t fore, uint8_t back) {
   ForeColor = fore;
   BackColor = back;
-  ToggleCursorMark();
 }
 
 // A name that exists is read when it is a regular file that opens for reading; anything else
-// there (a folder, a device, a file without read access) is refused with the error box.
+// there (a folder, a device, a file without read access) is refused with the error box, and
+// so is a name that stands for no one host file.
 static void OpenChosen(const std::string& name) {
-  if (name.empty() || !pc::DosExists(name)) return;
-  int error = FileReadable(name) ? ReadAnsi(name) : pc::DosAccessDenied;
+  if (name.empty()) return;
+  int error = NameRefused(name);
+  if (error == pc::DosOk) {
+    if (!pc::DosExists(name)) return;
+    error = FileReadable(name) ? ReadAnsi(name) : pc::DosAccessDenied;
+  }
   if (error != pc::DosOk) {
     ErrorBox("Datei konnte nicht gelesen werden.", error);
     return;
@@ -125,7 +129,7 @@ void CmdOpen() {
   std::string name;
   FileDialog(name, Dos("Datei Öffnen"));
   OpenChosen(name);
-  AfterFileDialog(fore, back);
+  RestoreColours(fore, back);
 }
 
 static void SplitPath(const std::string& path, std::string& folder, std::string& name) {
@@ -150,7 +154,8 @@ void OpenHostFile(const std::string& hostPath) {
       SaveOffer = name;
     }
   }
-  AfterFileDialog(fore, back);
+  RestoreColours(fore, back);
+  RedrawCanvasFromHome();
 }
 
 static bool MayWrite(const std::string& name) {
@@ -175,7 +180,7 @@ void CmdSave() {
       }
     }
   }
-  AfterFileDialog(fore, back);
+  RestoreColours(fore, back);
 }
 
 void CmdAbout() {

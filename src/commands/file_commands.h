@@ -1,7 +1,9 @@
 // The boxes of the File menu that start-up and the window's close button use as well.
 #pragma once
+#include <cstdint>
 #include <string>
 
+extern uint8_t QuitFlag;         // 1 once "Beenden" is confirmed: the main loop ends
 extern std::string PictureName;  // DOS path the picture was read from or saved to; "" for a new one
 
 void FileCommandsReset();

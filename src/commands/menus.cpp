@@ -2,63 +2,18 @@
 // SaveUnder slot while it is open; a command runs only after the box is gone.
 #include "commands/menus.h"
 
-#include "commands/commands.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"
 #include "ui/panels.h"
 #include "ui/retrace.h"
 
 namespace {
-const MenuItem FileMenuItems[] = {
-    {"Neu...", CmdNew},
-    {"Öffnen...", CmdOpen},
-    {"Speichern", CmdSave},
-    {"---------", nullptr},
-    {"About", CmdAbout},
-    {"---------", nullptr},
-    {"Beenden", CmdQuit},
-};
-const MenuItem EditMenuItems[] = {
-    {"Bereich markieren", CmdMarkBlock},
-    {"Ber. unmarkieren ", CmdUnmarkBlock},
-    {"Ausschneiden", CmdCut},
-    {"Kopieren", CmdCopy},
-    {"Einfügen", CmdPaste},
-    {"-----------------", nullptr},
-    {"LÖschen", CmdDelete},
-};
-const MenuItem EffectsMenuItems[] = {
-    {"Einrahmen...", CmdFrame},
-    {"-----------------", nullptr},
-    {"Elite Txt Phase1", CmdElite1},
-    {"Elite Txt Phase2", CmdElite2},
-    {"Elite Txt Phase3", CmdElite3},
-    {"-----------------", nullptr},
-    {"Text zentrieren", CmdCentre},
-    {"Text linksbündig", CmdAlignLeft},
-    {"Text rechtsbündig", CmdAlignRight},
-    {"-----------------", nullptr},
-    {"Textgenerator", CmdTextGenerator},
-};
-const MenuBox Menus[3] = {
-    {0, 9, 80, 80, 5, 7, FileMenuItems},
-    {55, 9, 200, 80, 60, 7, EditMenuItems},
-    {150, 9, 295, 120, 155, 11, EffectsMenuItems},
-};
-constexpr int NoItem = -1;
 constexpr int ItemColour = 1, HighlightColour = 3;
 }  // namespace
-
-const MenuBox& MenuOf(int menu) { return Menus[menu - 1]; }
 
 static void DrawItem(const MenuBox& m, int i, int colour) {
   SetColor(colour);
   OutTextXY(m.TextX, 10 + 10 * i, Dos(m.Items[i].Text));
-}
-
-static void WaitForRelease() {
-  while (MouseButtons() != 0) {
-  }
 }
 
 static bool InBox(const MenuBox& m, int x, int y) { return m.X1 < x && x < m.X2 && m.Y1 < y && y < m.Y2; }
@@ -84,8 +39,7 @@ static int PollMenu(const MenuBox& m) {
   }
 }
 
-void RunMenu(int menu) {
-  const MenuBox& m = MenuOf(menu);
+int ChooseMenuItem(const MenuBox& m) {
   MouseHide();
   SaveArea(m.X1, m.Y1, m.X2, m.Y2);
   Panel3D(m.X1, m.Y1, m.X2, m.Y2, 2, 2, 3);
@@ -96,7 +50,5 @@ void RunMenu(int menu) {
   MouseHide();
   RestoreArea();
   ReleaseArea();
-  if (item != NoItem && m.Items[item].Command) m.Items[item].Command();
-  WaitForRelease();
-  MouseShow();
+  return item;
 }

@@ -1,9 +1,22 @@
-// The three drop-down menus of the menu bar and the table of every item with its command.
+// The drop-down menus: the shape of the table of every item with its command and what the
+// command needs, the drop-down mechanism, and the one function every menu command runs through.
 #pragma once
+#include <cstdint>
+
+// What a command needs before it runs; without it the command silently does nothing.
+enum class Needs : uint8_t { Nothing, Block };
+// What is repainted once a command is done, beyond what the command draws itself.
+enum class Repaint : uint8_t {
+  Itself,       // the command leaves the canvas drawn
+  BlockRows,    // the rows of the block as it was marked when the command began
+  WholeCanvas,  // every canvas row, with the cursor at (0, 0)
+};
 
 struct MenuItem {
-  const char* Text;       // UTF-8, drawn in code page 437
-  void (*Command)();      // nullptr for separators
+  const char* Text;   // UTF-8, drawn in code page 437
+  void (*Command)();  // nullptr for separators
+  Needs Need;
+  Repaint After;
 };
 
 struct MenuBox {
@@ -13,7 +26,14 @@ struct MenuBox {
   const MenuItem* Items;
 };
 
-// Menu 1 "Datei", 2 "Bearbeiten", 3 "Effekte".
+constexpr int NoItem = -1;
+
+// Menu 1 "Datei", 2 "Bearbeiten", 3 "Effekte". The table is the program's own (app/), as it
+// names commands of every layer up to the text generator.
 const MenuBox& MenuOf(int menu);
-// Opens the menu, runs at most one command, returns with all buttons released.
-void RunMenu(int menu);
+// Opens the box and lets the user choose; returns with the box gone and the pointer hidden:
+// the chosen item, or NoItem when the closing click fell outside the box.
+int ChooseMenuItem(const MenuBox& m);
+// Entered like a command (pointer hidden, cursor mark shown): checks what the command needs,
+// makes it one undo step, runs it and repaints what it leaves.
+void RunCommand(const MenuItem& item);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "canvas/canvas.h"
 #include "canvas/cursor.h"
@@ -68,6 +70,7 @@ constexpr int BeepHz = 500, BeepMs = 50;
 
 struct List {
   std::string Names[ListPlaces];  // as the search reports them; rows show the first 12 bytes
+  std::string Hosts[ListPlaces];  // each row's own host name; empty for a drive entry
   int Count;                      // entries, drive entries included
   int Top;                        // index of the entry in the first row
   int Col;                        // console column of the rows
@@ -82,8 +85,8 @@ struct DialogState {
   bool Ok, Cancel;     // end the dialog
 };
 
-List Files = {{}, 0, 0, FileCol};
-List Dirs = {{}, 0, 0, DirCol};
+List Files = {{}, {}, 0, 0, FileCol};
+List Dirs = {{}, {}, 0, 0, DirCol};
 DialogState State;
 std::string NextOffer;  // FileDialogOffer's name, for the next opening only
 }  // namespace
@@ -181,12 +184,17 @@ static void ShowFirstRows(const List& list) {
 
 // --- Building the contents ---
 
+static void AddRow(List& list, const pc::DosSearch& s) {
+  list.Names[list.Count] = s.Name;
+  list.Hosts[list.Count++] = s.HostName;
+}
+
 // A root reports no "." or "..", as DOS does, whatever the host folder behind the drive holds.
 static void GatherDirs() {
   pc::DosSearch s;
   for (int e = pc::DosFindFirst(JoinDir(CurDir, "*.*"), DirAttrs, s);
        e == pc::DosOk && Dirs.Count < MaxDirNames; e = pc::DosFindNext(s))
-    if (s.Attr == DirAttrs) Dirs.Names[Dirs.Count++] = s.Name;
+    if (s.Attr == DirAttrs) AddRow(Dirs, s);
   pc::DosFindClose(s);
 }
 
@@ -194,17 +202,28 @@ static void GatherFiles() {
   pc::DosSearch s;
   for (int e = pc::DosFindFirst(JoinDir(CurDir, FileMask), FileAttrs, s);
        e == pc::DosOk && Files.Count < ListPlaces; e = pc::DosFindNext(s))
-    if (s.Attr != DirAttrs) Files.Names[Files.Count++] = s.Name;
+    if (s.Attr != DirAttrs) AddRow(Files, s);
   pc::DosFindClose(s);
 }
 
 static void AppendDrives() {
-  for (char letter = 'A'; letter <= 'D'; letter++)
+  for (char letter = 'A'; letter <= 'D'; letter++) {
+    Dirs.Hosts[Dirs.Count] = "";
     Dirs.Names[Dirs.Count++] = std::string(1, DriveOpen) + " LW " + letter + ": " + DriveClose;
+  }
 }
 
-// std::string compares its bytes unsigned, a name that begins another coming first.
-static void SortList(List& list) { std::sort(list.Names, list.Names + list.Count); }
+// std::string compares its bytes unsigned, a name that begins another coming first. Rows
+// listed alike keep their host names beside them, in the host names' order.
+static void SortList(List& list) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (int i = 0; i < list.Count; i++) rows.emplace_back(list.Names[i], list.Hosts[i]);
+  std::sort(rows.begin(), rows.end());
+  for (int i = 0; i < list.Count; i++) {
+    list.Names[i] = rows[i].first;
+    list.Hosts[i] = rows[i].second;
+  }
+}
 
 static void BuildContents() {
   State.Name = State.Offered.empty() ? FileMask : State.Offered;
@@ -342,14 +361,15 @@ static int ChangeTo(const std::string& entry) {
 
 static void ChangeDir() {
   int row = RowAt();
-  if (row >= ListRows || Dirs.Top + row >= Dirs.Count) return;
-  if (ChangeTo(Dirs.Names[Dirs.Top + row]) == pc::DosOk)
+  int index = Dirs.Top + row;
+  if (row >= ListRows || index >= Dirs.Count) return;
+  pc::DosTieName(JoinDir(CurDir, Dirs.Names[index]), Dirs.Hosts[index]);
+  if (ChangeTo(Dirs.Names[index]) == pc::DosOk)
     CurDir = pc::DosCurrentDir();
   else
     Beep();
   Files.Count = Dirs.Count = 0;
-  while (MouseButtons() != 0) {
-  }
+  WaitForRelease();
   MouseHide();
   BuildContents();
 }
@@ -379,11 +399,14 @@ void FileDialog(std::string& result, const std::string& title) {
   ZoomOpen(Body.X1, Body.Y1, Body.X2, Body.Y2, 2, 3);
   Panel3D(Body.X1, Body.Y1, Body.X2, Body.Y2, 2, 1, 3);
   BuildContents();
-  while (MouseButtons() != 0) {
-  }
+  WaitForRelease();
   while (!State.Ok && !State.Cancel) PollOnce();
   MouseHide();
   result = State.Cancel || State.Chosen.empty() ? "" : JoinDir(CurDir, State.Chosen);
+  // A row's name stands for the row's own file, however many are listed alike; a typed one
+  // for whatever it finds.
+  bool fromRow = State.Selected != NoSelection && State.Chosen == Files.Names[State.Selected];
+  if (!result.empty()) pc::DosTieName(result, fromRow ? Files.Hosts[State.Selected] : "");
   WaitRetrace();
   Panel3D(Body.X1, Body.Y1, Body.X2, Body.Y2, 0, 0, 0);
   ZoomClose(Body.X1, Body.Y1, Body.X2, Body.Y2, 2, 3, 7, 7);

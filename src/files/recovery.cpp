@@ -3,6 +3,7 @@
 // pictures; a copy is only ever renamed or removed once it is in another form.
 #include "files/recovery.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -16,18 +17,19 @@
 #include <ctime>
 #include <vector>
 
-#include <dirent.h>
-
 #include "canvas/changes.h"
+#include "canvas/cursor.h"
+#include "canvas/undo.h"
 #include "files/ansi_writer.h"
 #include "platform/dos.h"
 #include "ui/dialogs.h"
 #include "ui/error_box.h"
 #include "ui/graphics.h"
+#include "ui/mouse.h"
 
 namespace {
 constexpr char Magic[8] = {'A', 'N', 'S', 'I', 'M', 'A', 'L', 'R'};
-constexpr size_t HeaderBytes = 28;  // magic, version, columns, rows, two colours, six positions
+constexpr size_t HeaderBytes = 26;  // magic, version, columns, rows, six positions
 constexpr size_t PlaneBytes = CanvasCols * CanvasRows;
 constexpr size_t FileBytes = HeaderBytes + 3 * PlaneBytes + 4;
 constexpr const char* CopySuffix = ".recovery";
@@ -40,7 +42,6 @@ constexpr uint64_t Never = UINT64_MAX;
 
 // What besides the cells goes into the copy; a change of it alone makes a copy due too.
 struct Placement {
-  uint8_t Fore, Back;
   uint16_t CursorX, CursorY, BlockX1, BlockY1, BlockX2, BlockY2;
   bool operator==(const Placement&) const = default;
 };
@@ -82,8 +83,6 @@ static void PutPlane(std::string& out, const uint8_t (&plane)[CanvasCols][Canvas
 std::string EncodeRecovery() {
   std::string out(Magic, sizeof Magic);
   for (uint16_t v : {RecoveryVersion, uint16_t{CanvasCols}, uint16_t{CanvasRows}}) Put16(out, v);
-  out += static_cast<char>(ForeColor);
-  out += static_cast<char>(BackColor);
   for (uint16_t v : {CursorX, CursorY, BlockX1, BlockY1, BlockX2, BlockY2}) Put16(out, v);
   PutPlane(out, CharPlane);
   PutPlane(out, ForePlane);
@@ -100,7 +99,7 @@ static bool ColoursValid(const uint8_t (&plane)[CanvasCols][CanvasRows]) {
 
 // Positions the editor can be in: the cursor on a cell, the marks all unset or an ordered block.
 static bool PlacesValid(const RecoveredPicture& r) {
-  if (r.CursorX >= CanvasCols || r.CursorY >= CanvasRows || r.Fore > 7 || r.Back > 7) return false;
+  if (r.CursorX >= CanvasCols || r.CursorY >= CanvasRows) return false;
   if (r.BlockX1 == NoMark && r.BlockY1 == NoMark && r.BlockX2 == NoMark && r.BlockY2 == NoMark)
     return true;
   return r.BlockX1 <= r.BlockX2 && r.BlockX2 < CanvasCols && r.BlockY1 <= r.BlockY2 &&
@@ -118,10 +117,8 @@ RecoveryFault DecodeRecovery(const std::string& bytes, RecoveredPicture& out) {
   if (crc != Crc32(p, FileBytes - 4)) return RecoveryFault::Corrupt;
   if (Get16(p + 10) != CanvasCols || Get16(p + 12) != CanvasRows) return RecoveryFault::Corrupt;
   RecoveredPicture r;
-  r.Fore = p[14];
-  r.Back = p[15];
   uint16_t* places[] = {&r.CursorX, &r.CursorY, &r.BlockX1, &r.BlockY1, &r.BlockX2, &r.BlockY2};
-  for (int i = 0; i < 6; i++) *places[i] = Get16(p + 16 + 2 * i);
+  for (int i = 0; i < 6; i++) *places[i] = Get16(p + 14 + 2 * i);
   std::memcpy(r.Chars, p + HeaderBytes, PlaneBytes);
   std::memcpy(r.Fores, p + HeaderBytes + PlaneBytes, PlaneBytes);
   std::memcpy(r.Backs, p + HeaderBytes + 2 * PlaneBytes, PlaneBytes);
@@ -136,8 +133,6 @@ static void TakeCanvas(RecoveredPicture& r) {
   std::memcpy(r.Chars, CharPlane, PlaneBytes);
   std::memcpy(r.Fores, ForePlane, PlaneBytes);
   std::memcpy(r.Backs, BackPlane, PlaneBytes);
-  r.Fore = ForeColor;
-  r.Back = BackColor;
   r.CursorX = CursorX;
   r.CursorY = CursorY;
   r.BlockX1 = BlockX1;
@@ -150,8 +145,6 @@ static void PutCanvas(const RecoveredPicture& r) {
   std::memcpy(CharPlane, r.Chars, PlaneBytes);
   std::memcpy(ForePlane, r.Fores, PlaneBytes);
   std::memcpy(BackPlane, r.Backs, PlaneBytes);
-  ForeColor = r.Fore;
-  BackColor = r.Back;
   CursorX = r.CursorX;
   CursorY = r.CursorY;
   BlockX1 = r.BlockX1;
@@ -161,7 +154,7 @@ static void PutCanvas(const RecoveredPicture& r) {
 }
 
 static Placement CurrentPlacement() {
-  return {ForeColor, BackColor, CursorX, CursorY, BlockX1, BlockY1, BlockX2, BlockY2};
+  return {CursorX, CursorY, BlockX1, BlockY1, BlockX2, BlockY2};
 }
 
 // Nothing to keep: no character and no background colour anywhere.
@@ -394,15 +387,18 @@ static int KeepAsAnsi(const std::string& stem, const RecoveredPicture& r) {
   return pc::HostSaveFile(name, bytes);
 }
 
-// The picture of the copy becomes the editor's, unsaved; its own copy is written before the
-// old one goes. Where undo is kept, this load is one step of it, as Open is.
-static bool LoadCopy(const std::string& stem, const RecoveredPicture& r) {
-  PutCanvas(r);
-  NotePictureChanged();
-  RedrawRows(0, ShownRows - 1);
-  if (!WriteRecoveryNow()) return false;
-  unlink((stem + CopySuffix).c_str());
-  return true;
+// The picture of the copy becomes the editor's, unsaved, as one undo step like Open; its own
+// copy is written before the old one goes. Entered and left with the cursor mark off.
+static void LoadCopy(const std::string& stem, const RecoveredPicture& r) {
+  ToggleCursorMark();  // an undo step begins and ends with the mark shown
+  RunAsStep([&r] {
+    PutCanvas(r);
+    NotePictureChanged();
+    RedrawRows(0, ShownRows - 1);
+    ToggleCursorMark();
+  });
+  ToggleCursorMark();
+  if (WriteRecoveryNow()) unlink((stem + CopySuffix).c_str());
 }
 
 // True when the copy was loaded.
@@ -432,6 +428,7 @@ void OfferRecoveredPictures() {
     if (fd < 0) continue;
     bool loaded = OfferCopy(stem);
     LetGo(stem, fd);
-    if (loaded) return;
+    if (loaded) break;
   }
+  WaitForRelease();  // the press that answered is no press on the canvas
 }

@@ -40,7 +40,6 @@ struct RecoveredPicture {
   uint8_t Chars[CanvasCols][CanvasRows];
   uint8_t Fores[CanvasCols][CanvasRows];
   uint8_t Backs[CanvasCols][CanvasRows];
-  uint8_t Fore, Back;              // the current colours
   uint16_t CursorX, CursorY;
   uint16_t BlockX1, BlockY1, BlockX2, BlockY2;
 };
@@ -48,7 +47,7 @@ struct RecoveredPicture {
 enum class RecoveryFault { None, Corrupt, Newer };
 
 constexpr uint16_t RecoveryVersion = 1;
-// The canvas as it is now, in the copy's format: magic, version, sizes, the state, the planes,
-// and a CRC-32 of everything before it.
+// The canvas as it is now, in the copy's format: magic, version, sizes, cursor and marks, the
+// planes, and a CRC-32 of everything before it. The current colours are settings, not picture.
 std::string EncodeRecovery();
 RecoveryFault DecodeRecovery(const std::string& bytes, RecoveredPicture& out);

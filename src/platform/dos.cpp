@@ -7,12 +7,19 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#if defined(__linux__)
+#include <sys/xattr.h>
+#endif
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -25,6 +32,7 @@ constexpr int MaxSearches = 8;        // searches open at once; the least recent
 constexpr int MaxLinkDepth = 40;      // symbolic links followed by a save, as the kernel does
 constexpr time_t StaleSaveSeconds = 60;  // where files take no lock, a temporary file this old is stale
 constexpr int TempAttempts = 8;          // new temporary names tried when another save took ours
+constexpr const char* AclAccess = "system.posix_acl_access";  // the access list's attribute
 
 struct Drive {
   std::string Root;               // host folder that is the drive's root; empty when absent
@@ -56,6 +64,7 @@ SearchSlot Searches[MaxSearches];
 int SearchSerial = 0;             // serial the next search gets
 uint64_t UseClock = 0;            // counts search calls, for recycling
 OpenFile Files[MaxHandles];       // handle FirstHandle + i is Files[i]
+bool StartFolderLost = false;     // the host's current folder could not be found out at reset
 }  // namespace
 
 // --- Errors ---
@@ -129,23 +138,25 @@ static bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The host entry a DOS name stands for: its UTF-8 form, or else the entry that is listed under
-// that name (a character code page 437 lacks is listed as "?", and round trips are not exact).
-static bool HostName(const std::string& folder, const std::string& dosName, std::string& host) {
+// The host entry a DOS name stands for: its UTF-8 form where that exists, else the one entry
+// listed under that name (a character code page 437 lacks is listed as "?", and round trips
+// are not exact). Where several are listed alike, guessing one could open or overwrite the
+// wrong file. Byte 00h becomes U+0000, which would cut the host path short.
+static int HostName(const std::string& folder, const std::string& dosName, std::string& host) {
   host = Cp437ToUtf8(dosName);
-  if (Exists(Join(folder, host))) return true;
+  if (host.find('\0') != std::string::npos || host.find('/') != std::string::npos)
+    return DosNameInvalid;
+  if (Exists(Join(folder, host))) return DosOk;
   DIR* dir = opendir(folder.c_str());
-  if (!dir) return false;
-  bool found = false;
+  if (!dir) return DosFileNotFound;
+  int listedAlike = 0;
   while (dirent* e = readdir(dir)) {
-    if (ListedName(e->d_name) == dosName) {
-      host = e->d_name;
-      found = true;
-      break;
-    }
+    if (ListedName(e->d_name) != dosName) continue;
+    if (listedAlike++ == 0) host = e->d_name;
   }
   closedir(dir);
-  return found;
+  if (listedAlike == 0) host = Cp437ToUtf8(dosName);
+  return listedAlike == 0 ? DosFileNotFound : listedAlike == 1 ? DosOk : DosNameAmbiguous;
 }
 
 // A DOS path taken apart: its drive and the host names below the drive's root.
@@ -153,6 +164,33 @@ struct Resolved {
   int Drive = 0;
   std::vector<std::string> Names;
 };
+
+// The one entry the editor handed out by its listed name (a file dialog row, a file named on
+// the command line): its host names below the drive's root, its folders included.
+struct TiedName {
+  int Drive = -1;                  // -1 when nothing is tied
+  std::vector<std::string> Hosts;  // host names from below the root down to the entry
+};
+static TiedName Tied;
+
+// The next host name on a chain of host names, when the names so far follow it and the DOS
+// name is how the chain's next one is listed.
+static bool NextOnChain(const std::vector<std::string>& chain, const Resolved& r,
+                        const std::string& dosName, std::string& host) {
+  size_t n = r.Names.size();
+  if (n >= chain.size() || !std::equal(r.Names.begin(), r.Names.end(), chain.begin()) ||
+      ListedName(chain[n]) != dosName)
+    return false;
+  host = chain[n];
+  return true;
+}
+
+// A name on the way that already has its own host name, never looked up again: on the way to
+// the tied entry, or to the drive's current folder, which is held by host names.
+static bool KnownHostName(const Resolved& r, const std::string& dosName, std::string& host) {
+  return (Tied.Drive == r.Drive && NextOnChain(Tied.Hosts, r, dosName, host)) ||
+         NextOnChain(Drives[r.Drive].Cwd, r, dosName, host);
+}
 
 // Folders on the way must exist; the last name may be missing when lastMayBeMissing (it is
 // then kept as its UTF-8 form). ".." is taken away by name, as DOS does, and fails at a root.
@@ -185,25 +223,53 @@ static int Resolve(const std::string& path, bool lastMayBeMissing, Resolved& r) 
       r.Names.pop_back();
       continue;
     }
-    std::string folder = HostPathOf(r.Drive, r.Names), host;
-    if (!HostName(folder, parts[i], host) && !(last && lastMayBeMissing)) return DosPathNotFound;
+    std::string host;
+    int e = KnownHostName(r, parts[i], host) ? DosOk
+                                              : HostName(HostPathOf(r.Drive, r.Names), parts[i], host);
+    if (e == DosNameInvalid || e == DosNameAmbiguous) return e;
+    if (e != DosOk && !(last && lastMayBeMissing)) return DosPathNotFound;
     r.Names.push_back(host);
     if (!last && !IsFolder(HostPathOf(r.Drive, r.Names))) return DosPathNotFound;
   }
   return DosOk;
 }
 
+// "D:\art\*.ans" as its folder part "D:\art\" and its last name "*.ans"; "D:*.ans" has its
+// drive but no separator.
+static void SplitLast(const std::string& path, std::string& folder, std::string& name) {
+  size_t cut = path.find_last_of("\\/");
+  if (cut == std::string::npos && path.size() >= 2 && path[1] == ':') cut = 1;
+  folder = cut == std::string::npos ? "" : path.substr(0, cut + 1);
+  name = path.substr(cut == std::string::npos ? 0 : cut + 1);
+}
+
+void DosTieName(const std::string& dosPath, const std::string& hostName) {
+  Tied = TiedName{};
+  std::string folder, name;
+  SplitLast(dosPath, folder, name);
+  Resolved r;
+  if (hostName.empty() || hostName == "." || hostName == ".." || ListedName(hostName) != name ||
+      Resolve(folder, false, r) != DosOk)
+    return;
+  r.Names.push_back(hostName);
+  Tied = TiedName{r.Drive, r.Names};
+}
+
 // --- Drives and current folders ---
 
 static void CloseAll();
 
+// The host's current folder may be deeper than PATH_MAX; getcwd then needs its own buffer.
 void DosReset() {
   CloseAll();
   for (Drive& d : Drives) d = Drive{};
+  Tied = TiedName{};
   Drives[2].Root = "/";
-  char cwd[PATH_MAX];
-  if (getcwd(cwd, sizeof cwd)) {
+  char* cwd = getcwd(nullptr, 0);
+  StartFolderLost = cwd == nullptr;
+  if (cwd) {
     std::string rest = cwd;
+    free(cwd);
     size_t pos = 0;
     while (pos < rest.size()) {
       size_t end = rest.find('/', pos);
@@ -214,6 +280,8 @@ void DosReset() {
   }
   CurrentDrive = 2;
 }
+
+bool DosStartFolderLost() { return StartFolderLost; }
 
 void DosMapDrive(char letter, const std::string& hostFolder) {
   int d = DriveIndex(letter);
@@ -279,16 +347,21 @@ static bool NamesBelow(const std::string& root, const std::string& path,
 
 bool DosPathOfHost(const std::string& hostPath, std::string& dosPath) {
   std::string path = hostPath;
-  char cwd[PATH_MAX];
   if (path.empty() || path[0] != '/') {
-    if (!getcwd(cwd, sizeof cwd)) return false;
+    char* cwd = getcwd(nullptr, 0);  // may be deeper than PATH_MAX
+    if (!cwd) return false;
     path = Join(cwd, path);
+    free(cwd);
   }
   static const int Order[DriveCount] = {2, 3, 0, 1};  // C: first
   std::vector<std::string> names;
   for (int d : Order) {
     if (!NamesBelow(Drives[d].Root, path, names)) continue;
     dosPath = DosPathOf(d, names);
+    // The path names this very entry, however its names or its folders' are listed.
+    bool plain = std::none_of(names.begin(), names.end(),
+                              [](const std::string& n) { return n == "." || n == ".."; });
+    Tied = plain ? TiedName{d, names} : TiedName{};
     return true;
   }
   return false;
@@ -377,11 +450,8 @@ static bool Wanted(uint8_t attr, uint8_t attrMask) {
 }
 
 static int Gather(const std::string& pathWithMask, uint8_t attrMask, std::vector<Found>& out) {
-  // The mask is the last name; "D:*.ans" has its drive but no separator.
-  size_t cut = pathWithMask.find_last_of("\\/");
-  if (cut == std::string::npos && pathWithMask.size() >= 2 && pathWithMask[1] == ':') cut = 1;
-  std::string dir = cut == std::string::npos ? "" : pathWithMask.substr(0, cut + 1);
-  std::string mask = pathWithMask.substr(cut == std::string::npos ? 0 : cut + 1);
+  std::string dir, mask;
+  SplitLast(pathWithMask, dir, mask);
   Resolved r;
   if (int e = Resolve(dir, false, r)) return e;
   std::string folder = HostPathOf(r.Drive, r.Names);
@@ -626,15 +696,28 @@ static bool TempIsStale(int dirFd, const char* name, const struct stat& st) {
   return stale;
 }
 
+// Exactly the names CreateTemp makes: the prefix and mkstemp's six letters or digits. A user's
+// own ".ansimal-save-notes.txt" is not one of them.
+static bool IsOurTempName(const std::string& name) {
+  constexpr size_t Suffix = 6;
+  std::string prefix = SaveTempPrefix;
+  if (name.size() != prefix.size() + Suffix || name.compare(0, prefix.size(), prefix) != 0)
+    return false;
+  for (size_t i = prefix.size(); i < name.size(); i++) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (!(c < 0x80 && std::isalnum(c))) return false;
+  }
+  return true;
+}
+
 static void RemoveStaleTemps(const std::string& folder) {
   DIR* d = opendir(folder.c_str());
   if (!d) return;
-  std::string prefix = SaveTempPrefix;
   while (dirent* e = readdir(d)) {
     struct stat st;
-    if (std::string(e->d_name).compare(0, prefix.size(), prefix) != 0) continue;
+    if (!IsOurTempName(e->d_name)) continue;
     if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(st.st_mode)) continue;
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1) continue;
     if (TempIsStale(dirfd(d), e->d_name, st)) unlinkat(dirfd(d), e->d_name, 0);
   }
   closedir(d);
@@ -677,14 +760,105 @@ static int CloseChecked(int fd) {
   return close(fd) != 0 && errno != EINTR ? DosError(errno, Op::Write) : DosOk;
 }
 
-// When the folder takes no new file, the old one is overwritten where it is.
+// Space for the whole new content, asked for before any old byte is touched. Where the file
+// system cannot reserve without changing the size, only what lies beyond the old end is
+// reserved (overwriting the old blocks needs none there); a failed reservation is undone.
+static int Reserve(int fd, off_t oldSize, off_t newSize) {
+  if (newSize == 0) return DosOk;
+#if defined(__linux__)
+  if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, newSize) == 0) return DosOk;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) return DosError(errno, Op::Write);
+#endif
+  if (newSize <= oldSize) return DosOk;
+  int err = posix_fallocate(fd, oldSize, newSize - oldSize);
+  if (err == 0) return DosOk;
+  if (ftruncate(fd, oldSize) != 0) return DosError(errno, Op::Write);
+  return DosError(err, Op::Write);
+}
+
+// When the folder takes no new file, the old one is overwritten where it is. No file system
+// lets that be undone: a kill while the new bytes go over the old ones leaves the new
+// picture's beginning and the old file's rest. A full disk cannot, since the space is had
+// first; and the file is never cut before the new bytes are in, so it never ends up empty.
 static int SaveInPlace(const std::string& host, const std::string& bytes) {
-  int fd = open(host.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  int fd = open(host.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return DosError(errno, Op::Open);
-  int e = WriteSync(fd, bytes);
+  struct stat st;
+  int e = fstat(fd, &st) == 0 ? DosOk : DosError(errno, Op::Write);
+  off_t size = static_cast<off_t>(bytes.size());
+  if (!e) e = Reserve(fd, st.st_size, size);
+  if (!e) e = WriteSync(fd, bytes);
+  if (!e && size < st.st_size && (ftruncate(fd, size) != 0 || fsync(fd) != 0))
+    e = DosError(errno, Op::Write);
   int c = CloseChecked(fd);
   return e ? e : c;
 }
+
+// --- What a save keeps of the file it replaces ---
+
+#if defined(__linux__)
+// The names or value of an extended attribute call, grown until it fits; false with errno set.
+static bool XattrBytes(const std::function<ssize_t(char*, size_t)>& call, std::string& out) {
+  for (;;) {
+    ssize_t n = call(nullptr, 0);
+    if (n < 0) return false;
+    out.assign(static_cast<size_t>(n), '\0');
+    n = call(out.data(), out.size());
+    if (n >= 0) {
+      out.resize(static_cast<size_t>(n));
+      return true;
+    }
+    if (errno != ERANGE) return false;  // it grew in between: ask again
+  }
+}
+
+// Copies every extended attribute of the old file onto the new one. Only a lost access
+// control list can let more users at the file (the group bits then apply to the whole group),
+// so only that refuses the save; user data such as a download's origin is kept where it can be.
+static int CopyXattrs(const std::string& old, int fd) {
+  std::string names;
+  if (!XattrBytes([&](char* b, size_t n) { return listxattr(old.c_str(), b, n); }, names))
+    return errno == ENOTSUP || errno == ENOSYS ? DosOk : DosAccessNotKept;
+  for (size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
+    const char* name = names.c_str() + at;
+    std::string value;
+    bool kept =
+        XattrBytes([&](char* b, size_t n) { return getxattr(old.c_str(), name, b, n); }, value) &&
+        fsetxattr(fd, name, value.data(), value.size(), 0) == 0;
+    if (!kept && std::strcmp(name, AclAccess) == 0) return DosAccessNotKept;
+  }
+  return DosOk;
+}
+#endif
+
+// Rights the group bits give beyond what every user has: a file under another group would
+// give them to other people.
+static bool GroupBitsMatter(mode_t mode) { return ((mode >> 3) & ~mode & 07) != 0; }
+
+// The new file takes the old one's owner (where root saves), group, permission bits and
+// extended attributes. An access list the folder's default gave the new file, the old one
+// never had, goes first: it would name users the old file did not let in.
+static int KeepProperties(int fd, const std::string& old, const struct stat& st) {
+#if defined(__linux__)
+  if (getxattr(old.c_str(), AclAccess, nullptr, 0) < 0 && errno == ENODATA &&
+      fremovexattr(fd, AclAccess) != 0 && errno != ENODATA && errno != ENOTSUP)
+    return DosAccessNotKept;
+#endif
+  uid_t owner = geteuid() == 0 ? st.st_uid : static_cast<uid_t>(-1);
+  struct stat now;
+  if (fchown(fd, owner, st.st_gid) != 0 && (fstat(fd, &now) != 0 || now.st_gid != st.st_gid) &&
+      GroupBitsMatter(st.st_mode))
+    return DosAccessNotKept;
+  // After the change of owner, which takes away set-user and set-group bits.
+  if (fchmod(fd, st.st_mode & 07777) != 0) return DosError(errno, Op::Write);
+#if defined(__linux__)
+  return CopyXattrs(old, fd);
+#else
+  return DosOk;
+#endif
+}
+
+// --- Saving ---
 
 int DosSaveFile(const std::string& dosPath, const std::string& bytes) {
   std::string host;
@@ -711,12 +885,13 @@ int HostSaveFile(std::string host, const std::string& bytes) {
     if (exists && (err == EACCES || err == EPERM || err == EROFS)) return SaveInPlace(host, bytes);
     return err == ENOENT || err == ENOTDIR ? DosPathNotFound : DosError(err, Op::Write);
   }
-  mode_t mask = umask(0);
-  umask(mask);
-  mode_t mode = exists ? old.st_mode & 07777 : 0666 & ~mask;
-  if (fchmod(fd, mode) != 0) e = DosError(errno, Op::Write);
-  if (!e && exists && geteuid() == 0 && fchown(fd, old.st_uid, old.st_gid) != 0)
-    e = DosError(errno, Op::Write);
+  if (exists) {
+    e = KeepProperties(fd, host, old);
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    if (fchmod(fd, 0666 & ~mask) != 0) e = DosError(errno, Op::Write);
+  }
   if (!e) e = WriteSync(fd, bytes);
   // The lock stays on until the rename, so no other save takes the file for stale before.
   if (!e && rename(temp.c_str(), host.c_str()) != 0) e = DosError(errno, Op::Write);

@@ -19,14 +19,22 @@ constexpr int DosInvalidDrive = 15;
 constexpr int DosNoMoreFiles = 18;
 constexpr int DosDiskReadError = 100;
 constexpr int DosDiskWriteError = 101;
+// Refusals of this host that DOS has no number for: a name several host entries are listed as,
+// a name holding a byte no host name can hold, a save that would let more users at the file.
+constexpr int FirstHostError = 1000;
+constexpr int DosNameAmbiguous = 1001;
+constexpr int DosNameInvalid = 1002;
+constexpr int DosAccessNotKept = 1003;
 
 // Directory search attributes.
 constexpr uint8_t AttrReadOnly = 0x01, AttrHidden = 0x02, AttrSystem = 0x04;
 constexpr uint8_t AttrVolume = 0x08, AttrDirectory = 0x10, AttrArchive = 0x20;
 
 // Resets the drive table: C: is the host's root with the host's current folder current;
-// A:, B: and D: are absent unless mapped.
+// A:, B: and D: are absent unless mapped. When the host's current folder cannot be found out
+// (it was removed, or a folder above it is unreadable), C:\ is current and the loss is kept.
 void DosReset();
+bool DosStartFolderLost();
 // Maps a drive letter (A..D) to a host folder, its root; an empty folder removes the drive.
 void DosMapDrive(char letter, const std::string& hostFolder);
 
@@ -39,13 +47,21 @@ std::string DosCurrentDir(char drive = 0);
 int DosChangeDir(const std::string& path);
 
 // Host path of a DOS path (absolute or relative to the current folder). A name holding "?"
-// where its host name has a character code page 437 lacks still finds its host entry.
-// Succeeds when every folder on the way exists; the last name itself may be missing (so a file
-// can be created there). Fails with DosPathNotFound or DosInvalidDrive.
+// where its host name has a character code page 437 lacks still finds its host entry, as long
+// as no other entry of its folder is listed alike (else DosNameAmbiguous); the folders of the
+// current folder are always its own, however their siblings are listed. A name with a byte no
+// host name can hold (00h) is DosNameInvalid. Succeeds when every folder on the way exists; the
+// last name itself may be missing (so a file can be created there). Fails with
+// DosPathNotFound or DosInvalidDrive too.
 bool DosHostPath(const std::string& dosPath, std::string& hostPath, int& error);
+// Ties a listed name to its own host entry: until the next tie, the name at the end of dosPath
+// stands for the entry hostName of that folder, however many entries are listed alike. The
+// file dialog ties the row it acts on. An empty hostName, "." or "..", or one not listed as
+// that name, unties.
+void DosTieName(const std::string& dosPath, const std::string& hostName);
 // The DOS path of a host path (relative ones are taken from the host's current folder): on C:
 // when C:'s root holds it, else on the first drive whose root does; names as a listing shows
-// them. False when no drive holds it.
+// them, and the path tied to this very entry as DosTieName does. False when no drive holds it.
 bool DosPathOfHost(const std::string& hostPath, std::string& dosPath);
 
 struct DosSearch {
@@ -80,12 +96,16 @@ constexpr int MaxHandles = 16;
 bool DosExists(const std::string& path);        // any entry: file, folder, device
 bool DosIsRegularFile(const std::string& path);  // exists and is a regular file (links followed)
 bool DosCanRead(const std::string& path);        // a regular file that opens for reading
-// Replaces the file's content safely: a new file beside it (".ansimal-save-" and six letters)
-// is written, flushed and renamed over it, keeping its permission bits; a symbolic link keeps
-// pointing at the file it names. On failure the old file is left as it was. A read-only file
-// is refused with DosAccessDenied, as DOS refuses to create over one. The new file is locked
-// until the rename; one without the lock was left by a save that never finished, and the next
-// save into that folder removes it.
+// Replaces the file's content safely: a new file beside it (".ansimal-save-" and six letters
+// or digits) is written, flushed and renamed over it, keeping its permission bits, its group
+// where the user may set it, and its extended attributes (access control lists among them); a
+// property that cannot be kept refuses the save with DosAccessNotKept only where losing it
+// would let more users at the file. A symbolic link keeps pointing at the file it names. On
+// failure the old file is left as it was. A read-only file is refused with DosAccessDenied, as
+// DOS refuses to create over one. The new file is locked until the rename; one of exactly that
+// pattern without the lock was left by a save that never finished, and the next save into that
+// folder removes it. Where the folder takes no new file, the file is overwritten in place
+// after its full size has been reserved.
 int DosSaveFile(const std::string& dosPath, const std::string& bytes);
 // The same save for a host path, for the program's own files outside the drives.
 int HostSaveFile(std::string hostPath, const std::string& bytes);

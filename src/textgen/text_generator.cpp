@@ -86,11 +86,6 @@ static void TypeKey(uint8_t ch) {
   }
 }
 
-static void WaitForRelease() {
-  while (MouseButtons() != 0) {
-  }
-}
-
 // The file dialog with the font modules' mask; true when a font module that reads was chosen,
 // which becomes FontPath, read once here. A name that exists but cannot be read, or a file
 // larger than any font module, gets the error box.
@@ -185,7 +180,8 @@ void TextGeneratorDialog(const std::string& fontNameIn) {
   ZoomClose(WinX1, WinY1, WinX2, WinY2, 2, 3, 7, 7);
 }
 
-// The file dialog's name field moves the cursor; the text is stamped where the user's cursor was.
+// The file dialog's name field moves the cursor; the text is stamped where the user's cursor
+// was. The canvas is redrawn afterwards, with the cursor at (0, 0).
 void CmdTextGenerator() {
   uint16_t x = CursorX, y = CursorY;
   if (ChooseFont()) {
@@ -193,7 +189,4 @@ void CmdTextGenerator() {
     CursorY = y;
     TextGeneratorDialog(FontPath);
   }
-  RedrawRows(0, ShownRows - 1);
-  CursorX = CursorY = 0;
-  ToggleCursorMark();
 }

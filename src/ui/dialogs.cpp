@@ -2,9 +2,8 @@
 // wait for the opening press to end, then poll buttons and keys until an answer comes.
 #include "ui/dialogs.h"
 
-#include "app/main_loop.h"
-#include "app/main_screen.h"
-#include "canvas/canvas.h"
+#include "platform/keyboard.h"
+#include "ui/char_palette.h"
 #include "ui/console.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"
@@ -70,11 +69,6 @@ static uint8_t PollAnswer(const Button (&buttons)[N]) {
   }
 }
 
-static void WaitForRelease() {
-  while (MouseButtons() != 0) {
-  }
-}
-
 template <int N>
 static void OpenDialog(int bottom, const std::string& text, const Button (&buttons)[N]) {
   OpenDialogArea(bottom);
@@ -105,15 +99,14 @@ uint8_t FormatChoice(const std::string& title) {
   return Finish(SmallBottom, PollAnswer(FormatButtons));
 }
 
-// The first frame character comes from a key (its character code, any key) or from a press
-// in the tool panel's character palette.
+// The first frame character comes from a key (its character code, any key; 0 for a key
+// without one) or from a press in the tool panel's character palette.
 static void PickFrameChar() {
   SetColor(2);
   OutTextXY(313, 149, Dos("Auswählen!"));
   for (;;) {
     if (KeyPressed()) {
-      ReadKeyAndShift();
-      FrameChars[0] = KeyChar;
+      FrameChars[0] = pc::BiosReadKey().ch;
       return;
     }
     int x, y;

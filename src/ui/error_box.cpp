@@ -36,9 +36,23 @@ const char* DosErrorText(int dosError) {
       return "Lesefehler";
     case pc::DosDiskWriteError:
       return "Schreibfehler, Datenträger voll?";
+    case pc::DosNameAmbiguous:
+      return "mehrere Dateien heißen so, bitte wählen";
+    case pc::DosNameInvalid:
+      return "unzulässiges Zeichen im Namen";
+    case pc::DosAccessNotKept:
+      return "Zugriffsrechte ließen sich nicht erhalten";
     default:
       return "unbekannter Fehler";
   }
+}
+
+// DOS's own errors with their number; the host's own refusals have none to show.
+std::string ErrorReason(int dosError) {
+  if (dosError >= pc::FirstHostError) return DosErrorText(dosError);
+  char reason[96];
+  std::snprintf(reason, sizeof reason, "DOS-Fehler %d: %s", dosError, DosErrorText(dosError));
+  return reason;
 }
 
 static bool Answered() {
@@ -59,16 +73,11 @@ void ErrorBoxLines(const char* what, const char* why) {
   SetColor(1);
   OutTextXY(OkX1 + 19, OkY1 + 4, "OK");
   MouseShow();
-  while (MouseButtons() != 0) {
-  }
+  WaitForRelease();
   while (!Answered()) {
   }
   MouseHide();
   CloseWindowArea(BoxX1, BoxY1, BoxX2, BoxY2);
 }
 
-void ErrorBox(const char* what, int dosError) {
-  char reason[96];
-  std::snprintf(reason, sizeof reason, "DOS-Fehler %d: %s", dosError, DosErrorText(dosError));
-  ErrorBoxLines(what, reason);
-}
+void ErrorBox(const char* what, int dosError) { ErrorBoxLines(what, ErrorReason(dosError).c_str()); }

@@ -49,6 +49,11 @@ void MouseLimits(int minX, int minY, int maxX, int maxY) {
   Call(8, static_cast<uint16_t>(minY), static_cast<uint16_t>(maxY));
 }
 
+void WaitForRelease() {
+  while (MouseButtons() != 0) {
+  }
+}
+
 bool MouseClickIn(int x1, int y1, int x2, int y2, uint8_t button) {
   int x, y;
   MousePos(x, y);

@@ -17,5 +17,7 @@ void MousePos(int& x, int& y);
 uint8_t MouseSample(int& x, int& y);
 void MouseMoveTo(int x, int y);
 void MouseLimits(int minX, int minY, int maxX, int maxY);
+// Waits until no button is held, so the press that ended a wait is not taken twice.
+void WaitForRelease();
 // True while the pointer is strictly inside the rectangle and the buttons equal button.
 bool MouseClickIn(int x1, int y1, int x2, int y2, uint8_t button);

@@ -60,8 +60,8 @@ struct Recovery : ::testing::Test {
   }
 };
 
-// A picture with something in every part a copy keeps: characters in all colours, the
-// current colours, the cursor, a marked block.
+// A picture with something in every part a copy keeps: characters in all colours, the cursor,
+// a marked block; and current colours, which are settings and stay out of it.
 void DrawPattern() {
   CanvasReset();
   for (int x = 0; x < ShownCols; x++)
@@ -80,7 +80,6 @@ void DrawPattern() {
 struct Picture {
   std::vector<uint8_t> chars, fores, backs;
   uint16_t places[6];
-  uint8_t fore, back;
   bool operator==(const Picture&) const = default;
 };
 
@@ -89,7 +88,7 @@ Picture CanvasNow() {
     return std::vector<uint8_t>(&p[0][0], &p[0][0] + CanvasCols * CanvasRows);
   };
   return {plane(CharPlane), plane(ForePlane), plane(BackPlane),
-          {CursorX, CursorY, BlockX1, BlockY1, BlockX2, BlockY2}, ForeColor, BackColor};
+          {CursorX, CursorY, BlockX1, BlockY1, BlockX2, BlockY2}};
 }
 
 std::string PatternCopy() {
@@ -288,7 +287,7 @@ TEST_F(Recovery, DecodingRefusesEveryTruncationAndFlippedByteAndTakesTheWholeCop
   std::memcpy(CharPlane, r.Chars, sizeof CharPlane);
   std::memcpy(ForePlane, r.Fores, sizeof ForePlane);
   std::memcpy(BackPlane, r.Backs, sizeof BackPlane);
-  ForeColor = r.Fore, BackColor = r.Back, CursorX = r.CursorX, CursorY = r.CursorY;
+  CursorX = r.CursorX, CursorY = r.CursorY;
   BlockX1 = r.BlockX1, BlockY1 = r.BlockY1, BlockX2 = r.BlockX2, BlockY2 = r.BlockY2;
   EXPECT_TRUE(CanvasNow() == drawn);
   for (size_t n = 0; n < bytes.size(); n++)
@@ -333,7 +332,7 @@ TEST_F(Recovery, ACopyThatCannotBeReadBackIsReportedAndSetAsideAndTheNextIsStill
     EXPECT_EQ(Pixel(box, 300, 150), 9) << c.what << ": the error box's OK";
     EXPECT_EQ(Named(".defekt"), std::vector<std::string>{"bild-aaaaaa.defekt"}) << c.what;
     EXPECT_EQ(ReadHost(state + "/bild-aaaaaa.defekt"), c.bytes) << c.what << ": kept as it was";
-    EXPECT_EQ(CharPlane[5][5], good[28 + 5 * CanvasRows + 5]) << c.what << ": the good one loaded";
+    EXPECT_EQ(CharPlane[5][5], good[26 + 5 * CanvasRows + 5]) << c.what << ": the good one loaded";
   }
 }
 

@@ -5,7 +5,6 @@
 // with a mount namespace of its own; the child's checks report there, its exit code here.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
@@ -27,6 +26,7 @@
 #include "files/ansi_writer.h"
 #include "platform/dos.h"
 #include "platform/headless/headless.h"
+#include "support/child_process.h"
 #include "support/host_files.h"
 #include "support/menu_script.h"
 #include "support/session.h"
@@ -40,7 +40,6 @@ namespace hl = pc::headless;
 namespace {
 
 constexpr int OpenItem = 1, SaveItem = 2;
-constexpr int CouldNotIsolate = 77;  // exit code of a child that found no way to mount
 constexpr long FreeOnTinyDisk = 8192;
 
 const std::string OldFile = "\x1B[37m\x1B[40mold picture\x1B[30m \r\n\x1B[0m\r\n";
@@ -93,28 +92,6 @@ int CellsChanged(const Picture& p) {
   return n;
 }
 
-// The error box's second line, drawn again over a copy of the shot in the colour it shows.
-bool BoxTellsError(const Screen& shot, int error) {
-  constexpr int X = 128, Y = 124, X2 = 511, Y2 = 131;
-  uint8_t ink = 1;
-  for (int y = Y; y <= Y2 && ink == 1; y++)
-    for (int x = X; x <= X2 && ink == 1; x++) ink = Pixel(shot, x, y);
-  Screen now = Capture();
-  std::memcpy(pc::Vram, shot.data(), shot.size());
-  SetFillStyle(SolidFill, 1);
-  Bar(X, Y, X2, Y2);
-  SetColor(ink);
-  char reason[96];
-  std::snprintf(reason, sizeof reason, "DOS-Fehler %d: %s", error, DosErrorText(error));
-  OutTextXY(X, Y, Dos(reason));
-  Screen expected = Capture();
-  std::memcpy(pc::Vram, now.data(), now.size());
-  for (int y = Y; y <= Y2; y++)
-    for (int x = X; x <= X2; x++)
-      if (Pixel(shot, x, y) != Pixel(expected, x, y)) return false;
-  return true;
-}
-
 // Writes a filler file until the disk is full, then gives back the given number of bytes.
 void FillDisk(const std::string& path, long leave) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -128,13 +105,8 @@ void FillDisk(const std::string& path, long leave) {
 
 // The child: mounts, the old file, the scripted session and every check of one fault.
 void RunFault(const Fault& f, const std::string& base, int reasonFd) {
-  auto refuse = [&](const char* step) {
-    std::string reason = std::string(step) + ": " + std::strerror(errno);
-    (void)!write(reasonFd, reason.data(), reason.size());
-    _exit(CouldNotIsolate);
-  };
-  if (unshare(CLONE_NEWNS) != 0) refuse("unshare(CLONE_NEWNS)");
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) refuse("private mounts");
+  PrivateMounts(reasonFd);
+  auto refuse = [&](const char* step) { Refuse(reasonFd, step); };
   std::string mnt = base + "/mnt";
   if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, f.tinyDisk ? "size=64k" : "size=1m") != 0)
     refuse("mount tmpfs");
@@ -179,7 +151,7 @@ void RunFault(const Fault& f, const std::string& base, int reasonFd) {
 
   EXPECT_EQ(Pixel(question, 250, 135), 9) << "the overwrite question was asked";
   EXPECT_EQ(Pixel(box, 300, 150), 9) << "the error box's OK button";
-  EXPECT_TRUE(BoxTellsError(box, f.error));
+  EXPECT_TRUE(ErrorBoxShows(box, f.error));
   std::string folder = f.folderVanishes ? moved : art;
   EXPECT_TRUE(ReadHost(folder + "/bild.ans") == OldFile) << "the old file is untouched";
   EXPECT_EQ(ListHost(folder), std::vector<std::string>{"bild.ans"}) << "no temporary file";
@@ -192,42 +164,6 @@ void RunFault(const Fault& f, const std::string& base, int reasonFd) {
   EXPECT_EQ(CharPlane[0][0], '!') << "typed after the save, at (0, 0)";
 }
 
-struct ChildResult {
-  int code;            // exit code; -1 when it died of a signal
-  std::string reason;  // why it could not isolate itself
-};
-
-int FailuresSoFar() {
-  const ::testing::TestResult* r = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-  int n = 0;
-  for (int i = 0; i < r->total_part_count(); i++) n += r->GetTestPartResult(i).failed();
-  return n;
-}
-
-// Runs fn in a forked child; it fails when fn added a failure there.
-ChildResult RunInChild(const std::function<void(int)>& fn) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return {-1, "pipe"};
-  std::fflush(stdout);
-  int failures = FailuresSoFar();
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(pipeFds[0]);
-    alarm(120);  // a hung session is a failure, not a hung test run
-    fn(pipeFds[1]);
-    std::fflush(stdout);
-    _exit(FailuresSoFar() > failures ? 1 : 0);
-  }
-  close(pipeFds[1]);
-  std::string reason;
-  char buf[256];
-  for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) reason.append(buf, n);
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, reason};
-}
-
 }  // namespace
 
 TEST(SaveFaults, FailedSaveKeepsTheOldFileLeavesNoTempFileAndTheEditorGoesOn) {
@@ -238,12 +174,7 @@ TEST(SaveFaults, FailedSaveKeepsTheOldFileLeavesNoTempFileAndTheEditorGoesOn) {
       {"folder gone before the write", false, false, true, 3},
   };
   for (const Fault& f : faults) {
-    char tmpl[] = "/tmp/ansimal-faults-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string base = tmpl;
-    fs::create_directory(base + "/mnt");
-    ChildResult r = RunInChild([&](int reasonFd) { RunFault(f, base, reasonFd); });
-    fs::remove_all(base);
+    ChildResult r = RunInFreshFolder([&](const std::string& base, int fd) { RunFault(f, base, fd); });
     if (r.code == CouldNotIsolate) GTEST_SKIP() << "no mount namespace: " << r.reason;
     EXPECT_EQ(r.code, 0) << f.what << ": the child's failures are reported above it";
   }
@@ -330,4 +261,123 @@ TEST(SaveFaults, KilledSaveLeavesTheOldOrTheNewFileWhole) {
   EXPECT_TRUE(ReadHost(target) == files[1]);
   EXPECT_EQ(ListHost(dir), std::vector<std::string>{"bild.ans"}) << "the last save tidied up";
   fs::remove_all(dir);
+}
+
+// --- Saves in place, where the folder takes no new file but the file may be written ---
+
+namespace {
+
+constexpr uid_t Nobody = 65534;
+constexpr gid_t NoGroup = 65534;
+
+std::string DosPathOf(const std::string& host) {
+  std::string dos = "C:" + host;
+  std::replace(dos.begin(), dos.end(), '/', '\\');
+  return dos;
+}
+
+// A folder of root's that nobody may not write in, holding a file nobody may write.
+void MakeUnwritableFolder(const std::string& folder, const std::string& file,
+                          const std::string& bytes) {
+  fs::create_directory(folder);
+  chmod(folder.c_str(), 0755);
+  WriteHost(file, bytes);
+  EXPECT_EQ(chown(file.c_str(), Nobody, NoGroup), 0);
+  chmod(file.c_str(), 0644);
+}
+
+struct InPlace {
+  const char* what;
+  bool tinyDisk;     // 64 KB, filled up to the last 8 KB
+  size_t oldBytes;   // of the file saved over
+  bool busy;         // the new picture: the busy one, far larger than the space left, or a word
+  int error;         // what the save reports
+};
+
+void RunInPlace(const InPlace& c, const std::string& base, int reasonFd) {
+  PrivateMounts(reasonFd);
+  std::string mnt = base + "/mnt";
+  if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, c.tinyDisk ? "size=64k,mode=755" : "size=1m,mode=755") != 0)
+    Refuse(reasonFd, "mount tmpfs");
+  std::string art = mnt + "/art", target = art + "/bild.ans";
+  std::string old(c.oldBytes, 'o');
+  MakeUnwritableFolder(art, target, old);
+  if (c.tinyDisk) FillDisk(mnt + "/filler", FreeOnTinyDisk);
+  CanvasReset();
+  if (c.busy) {
+    PutIntoPlanes(BusyPicture());
+  } else {
+    CharPlane[0][0] = 'x';
+  }
+  std::string picture = EncodeAnsi();
+  BecomeUser(reasonFd, Nobody, NoGroup, {});
+  pc::DosReset();
+  EXPECT_EQ(WriteAnsi(DosPathOf(target)), c.error) << c.what;
+  EXPECT_TRUE(ReadHost(target) == (c.error == pc::DosOk ? picture : old))
+      << c.what << ": " << ReadHost(target).size() << " bytes";
+  EXPECT_EQ(ListHost(art), std::vector<std::string>{"bild.ans"}) << c.what;
+}
+
+}  // namespace
+
+TEST(SaveFaults, InPlaceSaveReservesTheSpaceFirstAndEndsAtTheNewLength) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount file systems of its own";
+  const InPlace cases[] = {
+      {"a larger picture over a small file", false, 640, true, pc::DosOk},
+      {"a word over a larger file", false, 12000, false, pc::DosOk},
+      {"a disk without room for the new picture", true, 640, true, pc::DosDiskWriteError},
+  };
+  for (const InPlace& c : cases) {
+    ChildResult r =
+        RunInFreshFolder([&](const std::string& base, int fd) { RunInPlace(c, base, fd); });
+    if (r.code == CouldNotIsolate) GTEST_SKIP() << "no mount namespace: " << r.reason;
+    EXPECT_EQ(r.code, 0) << c.what << ": the child's failures are reported above it";
+  }
+}
+
+// Nothing can make an overwrite in place whole at every moment; but a kill never leaves the file
+// empty or cut short of both pictures, as cutting it first did.
+TEST(SaveFaults, KilledInPlaceSaveNeverLeavesTheFileEmptyOrCut) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+  constexpr int Kills = 30, MaxDelayMicros = 20000;
+  char tmpl[] = "/tmp/ansimal-inplace-kill-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string folder = std::string(tmpl) + "/art", target = folder + "/bild.ans";
+  chmod(tmpl, 0755);
+  const Picture pictures[2] = {BusyPicture(), OtherPicture()};
+  std::string files[2];
+  for (int i = 0; i < 2; i++) {
+    PutIntoPlanes(pictures[i]);
+    files[i] = EncodeAnsi();
+  }
+  MakeUnwritableFolder(folder, target, files[0]);
+  size_t shorter = std::min(files[0].size(), files[1].size());
+  std::mt19937 random(1995);
+  std::uniform_int_distribution<int> delay(0, MaxDelayMicros);
+  int whole = 0;
+  for (int k = 0; k < Kills; k++) {
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+      alarm(30);
+      if (setgid(NoGroup) != 0 || setuid(Nobody) != 0) _exit(CouldNotIsolate);
+      pc::DosReset();
+      for (int i = 1;; i ^= 1) {
+        PutIntoPlanes(pictures[i]);
+        WriteAnsi(DosPathOf(target));
+      }
+    }
+    ASSERT_GT(pid, 0);
+    usleep(static_cast<useconds_t>(delay(random)));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child could not become nobody";
+    std::string now = ReadHost(target);
+    EXPECT_GE(now.size(), shorter) << "kill " << k;
+    whole += now == files[0] || now == files[1];
+  }
+  EXPECT_EQ(ListHost(folder), std::vector<std::string>{"bild.ans"});
+  ::testing::Test::RecordProperty("kills_that_left_a_whole_picture", whole);
+  fs::remove_all(tmpl);
 }

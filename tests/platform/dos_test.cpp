@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -538,6 +539,165 @@ TEST_F(Dos, SaveRemovesStaleTempFilesOfAKilledEditorOnly) {
   EXPECT_EQ(ListHost(Root + "/art"),
             (std::vector<std::string>{".ansimal-save-DIR123", ".ansimal-save-NEW123", "file.ans",
                                       "sub"}));
+}
+
+// --- Names the host holds that code page 437 lists alike ---
+
+// The C: path of a host path, as the DOS layer lists it.
+std::string OnC(const std::string& host) {
+  std::string dos = "C:" + pc::Utf8ToCp437(host);
+  std::replace(dos.begin(), dos.end(), '/', '\\');
+  return dos;
+}
+
+TEST_F(Dos, NameListedLikeAnotherIsRefusedUnlessItsRowIsTied) {
+  for (const char* name : {"кот.ans", "пёс.ans", "über.ans"}) WriteHost(Root + "/art/" + name, name);
+  fs::create_directories(Root + "/Кино");
+  fs::create_directories(Root + "/Лето");
+  struct Case {
+    const char* what;
+    std::string dos;
+    std::string tieDos, tieHost;  // tied first, when given
+    int error;
+    std::string host;  // below Root
+  };
+  const Case cases[] = {
+      {"alike", "D:\\art\\???.ans", "", "", pc::DosNameAmbiguous, ""},
+      {"alike, the second row tied", "D:\\art\\???.ans", "D:\\art\\???.ans", "пёс.ans", pc::DosOk,
+       "/art/пёс.ans"},
+      {"tied by another spelling", "D:\\art\\???.ans", "D:\\other\\..\\art\\???.ans", "кот.ans", pc::DosOk,
+       "/art/кот.ans"},
+      {"a tie of another listed name", "D:\\art\\???.ans", "D:\\art\\x.ans", "пёс.ans",
+       pc::DosNameAmbiguous, ""},
+      {"a tie in another folder", "D:\\art\\???.ans", "D:\\other\\???.ans", "пёс.ans",
+       pc::DosNameAmbiguous, ""},
+      {"alike folders on the way", "D:\\????\\neu.ans", "", "", pc::DosNameAmbiguous, ""},
+      {"tied folder on the way", "D:\\????\\neu.ans", "D:\\????", "Лето", pc::DosOk,
+       "/Лето/neu.ans"},
+      {"listed once", "D:\\art\\\x81" "ber.ans", "", "", pc::DosOk, "/art/über.ans"},
+      {"byte 0 after a name that exists", std::string("D:\\art\\file.ans\0K.ans", 21), "", "",
+       pc::DosNameInvalid, ""},
+      {"byte 0 in a folder", std::string("D:\\art\0\\file.ans", 16), "", "", pc::DosNameInvalid,
+       ""},
+  };
+  for (const Case& c : cases) {
+    pc::DosTieName(c.tieDos, c.tieHost);
+    std::string host;
+    int e = -1;
+    bool ok = pc::DosHostPath(c.dos, host, e);
+    EXPECT_EQ(e, c.error) << c.what;
+    EXPECT_EQ(ok, c.error == pc::DosOk) << c.what;
+    if (ok) {
+      EXPECT_EQ(host, Root + c.host) << c.what;
+    }
+  }
+  // A host path handed in (a file named at start) comes back as the same entry.
+  for (std::string name : {"/art/пёс.ans", "/art/кот.ans", "/Лето/neu.ans", "/Кино"}) {
+    std::string dos, host;
+    int e;
+    ASSERT_TRUE(pc::DosPathOfHost(Root + name, dos)) << name;
+    EXPECT_TRUE(pc::DosHostPath(dos, host, e)) << name;
+    EXPECT_EQ(host, Root + name);
+  }
+  pc::DosTieName("", "");
+  EXPECT_EQ(pc::DosSaveFile("D:\\art\\???.ans", "lost"), pc::DosNameAmbiguous);
+  EXPECT_EQ(pc::DosSaveFile(std::string("D:\\art\\file.ans\0K.ans", 21), "lost"),
+            pc::DosNameInvalid);
+  EXPECT_EQ(ReadHost(Root + "/art/file.ans"), "hello");
+  EXPECT_EQ(ReadHost(Root + "/art/кот.ans"), "кот.ans");
+  EXPECT_EQ(ReadHost(Root + "/art/пёс.ans"), "пёс.ans");
+}
+
+// Started in a folder beside one listed alike, the current folder is the one started in,
+// whichever way a path comes through it; only a typed name that is ambiguous is refused.
+TEST_F(Dos, CurrentFolderKeepsItsOwnHostNamesBesideASiblingListedAlike) {
+  fs::create_directories(Root + "/Кино");
+  fs::create_directories(Root + "/Лето");
+  std::string old = fs::current_path();
+  ASSERT_EQ(chdir((Root + "/Кино").c_str()), 0);
+  pc::DosReset();
+  ASSERT_EQ(chdir(old.c_str()), 0);
+  std::string cwd = pc::DosCurrentDir();
+  EXPECT_EQ(cwd, OnC(Root + "/Кино"));
+  std::string host;
+  int e;
+  for (const std::string& dos : {cwd + "\\neu.ans", std::string("neu.ans"), std::string("..\\????\\neu.ans")}) {
+    EXPECT_TRUE(pc::DosHostPath(dos, host, e)) << dos;
+    EXPECT_EQ(host, Root + "/Кино/neu.ans") << dos;
+  }
+  EXPECT_EQ(pc::DosSaveFile(cwd + "\\neu.ans", "here"), pc::DosOk);
+  EXPECT_EQ(ReadHost(Root + "/Кино/neu.ans"), "here");
+  EXPECT_TRUE(ListHost(Root + "/Лето").empty());
+  EXPECT_EQ(pc::DosChangeDir(".."), pc::DosOk);
+  EXPECT_EQ(pc::DosChangeDir("????"), pc::DosNameAmbiguous);
+}
+
+// --- The folder the program starts in ---
+
+TEST_F(Dos, StartFolderDeeperThanPathMaxIsKeptAndNeverTheRoot) {
+  const std::string part(200, 'd');
+  constexpr int Depth = PATH_MAX / 200 + 2;
+  std::string old = fs::current_path(), stray = "/ansimal-deep-start.ans";
+  ASSERT_FALSE(fs::exists(stray));
+  ASSERT_EQ(chdir(Root.c_str()), 0);
+  for (int i = 0; i < Depth; i++) {
+    ASSERT_EQ(mkdir(part.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(part.c_str()), 0);
+  }
+  WriteHost("here.ans", "deep");
+  pc::DosReset();
+  bool lost = pc::DosStartFolderLost();
+  std::string cwd = pc::DosCurrentDir();
+  int saved = pc::DosSaveFile("ansimal-deep-start.ans", "lost");
+  ASSERT_EQ(chdir(old.c_str()), 0);
+  EXPECT_FALSE(lost);
+  EXPECT_EQ(cwd, OnC(Root) + [&] {
+    std::string tail;
+    for (int i = 0; i < Depth; i++) tail += "\\" + part;
+    return tail;
+  }());
+  EXPECT_FALSE(fs::exists(stray)) << "saved into the host root, error " << saved;
+  if (fs::exists(stray)) fs::remove(stray);
+  EXPECT_EQ(std::system(("rm -rf " + Root + "/" + part).c_str()), 0);
+}
+
+TEST_F(Dos, StartFolderThatIsGoneIsReportedLost) {
+  std::string old = fs::current_path(), gone = Root + "/gone";
+  ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
+  ASSERT_EQ(chdir(gone.c_str()), 0);
+  ASSERT_EQ(rmdir(gone.c_str()), 0);
+  pc::DosReset();
+  bool lost = pc::DosStartFolderLost();
+  ASSERT_EQ(chdir(old.c_str()), 0);
+  EXPECT_TRUE(lost);
+  pc::DosReset();
+  EXPECT_FALSE(pc::DosStartFolderLost());
+}
+
+// --- What a save removes ---
+
+// Only the exact names a save makes for itself, unlocked, are taken for leftovers; a user's
+// own file that merely begins alike stays, however old.
+TEST_F(Dos, SaveRemovesOnlyItsOwnTempFilesNeverAUsersLookAlike) {
+  struct Case {
+    const char* name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {".ansimal-save-Ab3xYz", true},       {".ansimal-save-notes.txt", false},
+      {".ansimal-save-", false},            {".ansimal-save-ABCDE", false},
+      {".ansimal-save-ABCDEFG", false},     {".ansimal-save-AB.DEF", false},
+      {".ansimal-save-AB\xC3\xBC" "DE", false}, {".ansimal-save-LINKED", false},
+  };
+  std::string art = Root + "/art/";
+  timeval old[2] = {{1000000000, 0}, {1000000000, 0}};
+  for (const Case& c : cases) {
+    WriteHost(art + c.name, "the user's own");
+    utimes((art + c.name).c_str(), old);
+  }
+  ASSERT_EQ(link((art + ".ansimal-save-LINKED").c_str(), (Root + "/other/keep").c_str()), 0);
+  EXPECT_EQ(pc::DosSaveFile("D:\\art\\file.ans", "saved"), pc::DosOk);
+  for (const Case& c : cases) EXPECT_EQ(!fs::exists(art + c.name), c.removed) << c.name;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/program.h"
 #include "canvas/canvas.h"
 #include "platform/keyboard.h"
+#include "ui/error_box.h"
 #include "ui/graphics.h"
 
 namespace session {
@@ -49,6 +50,26 @@ ScratchFolder::~ScratchFolder() {
   if (chdir(Old.c_str()) != 0) return;
   std::error_code ec;
   std::filesystem::remove_all(Dir, ec);
+}
+
+// The line drawn again over a copy of the shot in the colour it shows there.
+bool ErrorBoxShows(const Screen& shot, int error) {
+  constexpr int X = 128, Y = 124, X2 = 511, Y2 = 131;
+  uint8_t ink = 1;
+  for (int y = Y; y <= Y2 && ink == 1; y++)
+    for (int x = X; x <= X2 && ink == 1; x++) ink = Pixel(shot, x, y);
+  Screen now = Capture();
+  std::memcpy(pc::Vram, shot.data(), shot.size());
+  SetFillStyle(SolidFill, 1);
+  Bar(X, Y, X2, Y2);
+  SetColor(ink);
+  OutTextXY(X, Y, Dos(ErrorReason(error).c_str()));
+  Screen expected = Capture();
+  std::memcpy(pc::Vram, now.data(), now.size());
+  for (int y = Y; y <= Y2; y++)
+    for (int x = X; x <= X2; x++)
+      if (Pixel(shot, x, y) != Pixel(expected, x, y)) return false;
+  return true;
 }
 
 Screen Capture() {

@@ -48,6 +48,8 @@ struct Cell {
 };
 std::vector<Cell> CellsDifferingFromPlanes(const Screen& shot);
 uint8_t Pixel(const Screen& shot, int x, int y);
+// The error box's second line (the DOS error or the host's own reason) is in the shot.
+bool ErrorBoxShows(const Screen& shot, int error);
 // The status text as the menu bar shows it, rendered on its own for comparison.
 bool StatusShows(const Screen& shot, const std::string& text);
 

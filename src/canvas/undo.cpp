@@ -1,0 +1,248 @@
+// A step opens with a copy of the planes and of the canvas rows' pixels; when it closes, every
+// cell whose plane bytes or pixels differ becomes one record of the step. Undo and redo write a
+// record's other side back, cell by cell, and only where the screen differs from it.
+#include "canvas/undo.h"
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "canvas/canvas.h"
+#include "canvas/changes.h"
+#include "canvas/cursor.h"
+#include "ui/graphics.h"
+#include "ui/mouse.h"
+
+namespace {
+constexpr int CellPx = 8;                        // a cell is 8x8 pixels
+constexpr int CellPixels = CellPx * CellPx;
+constexpr int ShotTop = CellTop(0);              // pixel rows of the canvas cells: 10..249
+constexpr int ShotBottom = CellTop(ShownRows) - 1;
+constexpr int ShotRight = CellLeft(ShownCols) - 1;
+constexpr unsigned ImageHeader = 4;              // of GetImage's buffers: width - 1, height - 1
+constexpr uint8_t RawPixels = 0xFF;              // colour byte of a cell kept pixel by pixel
+
+// Where the cursor and the block marks stood.
+struct Marks {
+  uint16_t cursorX, cursorY, x1, y1, x2, y2;
+  bool operator==(const Marks&) const = default;
+};
+
+struct Step {
+  Marks before, after;
+  // Records of the changed cells: x, y, char/fore/back before, char/fore/back after, the
+  // pixels before, the pixels after (each a colour byte, then a mask or the raw pixels).
+  std::vector<uint8_t> cells;
+};
+
+int Depth = 0;  // open BeginUndoStep calls
+// The planes, marks and canvas pixels as the open step found them.
+uint8_t StartChar[CanvasCols][CanvasRows], StartFore[CanvasCols][CanvasRows], StartBack[CanvasCols][CanvasRows];
+Marks StartMarks{};
+std::vector<uint8_t> StartShot, EndShot;  // GetImage buffers of the canvas rows
+std::deque<Step> Done;                    // oldest first
+std::vector<Step> Undone;                 // the next redo last
+size_t Bytes = 0;                         // held by both lists
+}  // namespace
+
+static Marks MarksNow() { return {CursorX, CursorY, BlockX1, BlockY1, BlockX2, BlockY2}; }
+
+static void SetBlock(const Marks& m) {
+  BlockX1 = m.x1;
+  BlockY1 = m.y1;
+  BlockX2 = m.x2;
+  BlockY2 = m.y2;
+}
+
+static bool SameBlock(const Marks& a, const Marks& b) {
+  return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+}
+
+static size_t StepBytes(const Step& s) { return sizeof(Step) + s.cells.capacity(); }
+
+void UndoReset() {
+  Depth = 0;
+  Done.clear();
+  Undone.clear();
+  Bytes = 0;
+}
+
+size_t UndoSteps() { return Done.size(); }
+size_t RedoSteps() { return Undone.size(); }
+size_t UndoHistoryBytes() { return Bytes; }
+
+static void CaptureCanvas(std::vector<uint8_t>& shot) {
+  shot.resize(ImageSize(0, ShotTop, ShotRight, ShotBottom));
+  GetImage(0, ShotTop, ShotRight, ShotBottom, shot.data());
+}
+
+// The 64 pixels of cell (x, y) in a capture, row by row.
+static void CellOf(const std::vector<uint8_t>& shot, int x, int y, uint8_t (&out)[CellPixels]) {
+  const uint8_t* row = shot.data() + ImageHeader + (CellTop(y) - ShotTop) * (ShotRight + 1) + CellLeft(x);
+  for (int r = 0; r < CellPx; r++) std::memcpy(out + r * CellPx, row + r * (ShotRight + 1), CellPx);
+}
+
+// A cell shows at most two colours, except under the cursor mark: then a colour byte (first
+// colour high, second low) and a bit per pixel of the second; else RawPixels and 32 bytes.
+static void EncodePixels(const uint8_t (&p)[CellPixels], std::vector<uint8_t>& out) {
+  uint8_t c0 = p[0], c1 = p[0];
+  bool two = true;
+  for (uint8_t c : p) {
+    if (c == c0 || c == c1) continue;
+    if (c1 == c0) {
+      c1 = c;
+    } else {
+      two = false;
+      break;
+    }
+  }
+  if (!two) {
+    out.push_back(RawPixels);
+    for (int i = 0; i < CellPixels; i += 2) out.push_back(static_cast<uint8_t>(p[i] << 4 | p[i + 1]));
+    return;
+  }
+  if (c1 == c0) c1 = c0 ^ 1;  // one colour: the mask stays empty, and the byte never reads RawPixels
+  out.push_back(static_cast<uint8_t>(c0 << 4 | c1));
+  for (int r = 0; r < CellPx; r++) {
+    uint8_t bits = 0;
+    for (int i = 0; i < CellPx; i++)
+      if (p[r * CellPx + i] == c1) bits |= static_cast<uint8_t>(0x80 >> i);
+    out.push_back(bits);
+  }
+}
+
+static const uint8_t* DecodePixels(const uint8_t* in, uint8_t (&p)[CellPixels]) {
+  uint8_t colours = *in++;
+  if (colours == RawPixels) {
+    for (int i = 0; i < CellPixels; i += 2, in++) {
+      p[i] = *in >> 4;
+      p[i + 1] = *in & 0x0F;
+    }
+    return in;
+  }
+  uint8_t c0 = colours >> 4, c1 = colours & 0x0F;
+  for (int r = 0; r < CellPx; r++, in++)
+    for (int i = 0; i < CellPx; i++) p[r * CellPx + i] = (*in & (0x80 >> i)) ? c1 : c0;
+  return in;
+}
+
+void BeginUndoStep() {
+  if (Depth++ > 0) return;
+  std::memcpy(StartChar, CharPlane, sizeof CharPlane);
+  std::memcpy(StartFore, ForePlane, sizeof ForePlane);
+  std::memcpy(StartBack, BackPlane, sizeof BackPlane);
+  StartMarks = MarksNow();
+  CaptureCanvas(StartShot);
+}
+
+static bool PlanesDiffer(int x, int y) {
+  return StartChar[x][y] != CharPlane[x][y] || StartFore[x][y] != ForePlane[x][y] ||
+         StartBack[x][y] != BackPlane[x][y];
+}
+
+static void Record(Step& s, int x, int y, const uint8_t (&before)[CellPixels], const uint8_t (&after)[CellPixels]) {
+  const uint8_t place[8] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y),
+                            StartChar[x][y], StartFore[x][y], StartBack[x][y],
+                            CharPlane[x][y], ForePlane[x][y], BackPlane[x][y]};
+  s.cells.insert(s.cells.end(), place, place + 8);
+  EncodePixels(before, s.cells);
+  EncodePixels(after, s.cells);
+}
+
+static void Keep(Step&& s) {
+  for (const Step& u : Undone) Bytes -= StepBytes(u);
+  Undone.clear();
+  s.cells.shrink_to_fit();
+  Bytes += StepBytes(s);
+  Done.push_back(std::move(s));
+  while (Bytes > UndoBudgetBytes && Done.size() > 1) {
+    Bytes -= StepBytes(Done.front());
+    Done.pop_front();
+  }
+}
+
+void EndUndoStep() {
+  if (Depth == 0 || --Depth > 0) return;
+  CaptureCanvas(EndShot);
+  Step s{StartMarks, MarksNow(), {}};
+  bool pictureChanged = false;
+  for (int y = 0; y < ShownRows; y++)
+    for (int x = 0; x < ShownCols; x++) {
+      uint8_t before[CellPixels], after[CellPixels];
+      CellOf(StartShot, x, y, before);
+      CellOf(EndShot, x, y, after);
+      bool planes = PlanesDiffer(x, y);
+      if (!planes && std::memcmp(before, after, CellPixels) == 0) continue;
+      pictureChanged |= planes;
+      Record(s, x, y, before, after);
+    }
+  if (!pictureChanged) return;
+  Keep(std::move(s));
+  // Noticed as unsaved already, unless the step itself ended on a picture on disk (Öffnen).
+  if (PictureHasUnsavedChanges()) NotePictureChanged();
+}
+
+// Paints a cell's pixels where the screen differs from them.
+static void PaintPixels(int x, int y, const uint8_t (&p)[CellPixels]) {
+  uint8_t image[ImageHeader + CellPixels];
+  GetImage(CellLeft(x), CellTop(y), CellLeft(x) + CellPx - 1, CellTop(y) + CellPx - 1, image);
+  if (std::memcmp(image + ImageHeader, p, CellPixels) == 0) return;
+  std::memcpy(image + ImageHeader, p, CellPixels);
+  PutImage(CellLeft(x), CellTop(y), image, CopyPut);
+}
+
+static void RedrawBlockRows(const Marks& m) {
+  if (m.x1 != NoMark) RedrawRows(m.y1, m.y2);
+}
+
+// Brings the screen from the step's side `from` to its side `to` (before or after). The
+// cursor mark is shown at the cursor as it is now; a block marked since the step ended is
+// unmarked first, so that only the step's own cells need their pixels.
+static void Apply(const Step& s, bool toBefore) {
+  const Marks& from = toBefore ? s.after : s.before;
+  const Marks& to = toBefore ? s.before : s.after;
+  MouseHide();
+  ToggleCursorMark();
+  Marks now = MarksNow();
+  if (!SameBlock(now, from)) {
+    SetBlock(from);
+    RedrawBlockRows(now);
+    RedrawBlockRows(from);
+  }
+  bool markDrawn = false;
+  for (const uint8_t* in = s.cells.data(); in < s.cells.data() + s.cells.size();) {
+    int x = in[0], y = in[1];
+    const uint8_t* cell = toBefore ? in + 2 : in + 5;
+    CharPlane[x][y] = cell[0];
+    ForePlane[x][y] = cell[1];
+    BackPlane[x][y] = cell[2];
+    uint8_t before[CellPixels], after[CellPixels];
+    in = DecodePixels(in + 8, before);
+    in = DecodePixels(in, after);
+    PaintPixels(x, y, toBefore ? before : after);
+    if (x == to.cursorX && y == to.cursorY) markDrawn = true;
+  }
+  CursorX = to.cursorX;
+  CursorY = to.cursorY;
+  SetBlock(to);
+  if (!markDrawn) ToggleCursorMark();
+  MouseShow();
+  NotePictureChanged();
+}
+
+bool Undo() {
+  if (Depth > 0 || Done.empty()) return false;
+  Apply(Done.back(), true);
+  Undone.push_back(std::move(Done.back()));
+  Done.pop_back();
+  return true;
+}
+
+bool Redo() {
+  if (Depth > 0 || Undone.empty()) return false;
+  Apply(Undone.back(), false);
+  Done.push_back(std::move(Undone.back()));
+  Undone.pop_back();
+  return true;
+}

@@ -1,0 +1,35 @@
+// The undo history. A step keeps only the canvas cells it changed: their plane bytes and their
+// 8x8 screen pixels from before and after it, with the cursor and the block marks on both sides,
+// so that undo and redo put back exactly what the screen showed, painting only those cells.
+#pragma once
+#include <cstddef>
+
+// The history is bounded by bytes: a changed cell costs 26 bytes (2 for its place, 6 for its
+// plane bytes, 18 for its pixels in two colours), so even a step that changes every cell
+// (about 62 KB) fits 1,000 times. The oldest steps go first when the budget is full.
+constexpr size_t UndoBudgetBytes = size_t{64} << 20;
+
+void UndoReset();
+
+// Everything between the two calls is one step; pairs inside an open step join it. Call them
+// where the main loop waits for input: the cursor mark shown at the cursor, as commands and
+// keys are entered and left. A step that changes no cell of the picture leaves no entry; a
+// new entry drops what could be redone.
+void BeginUndoStep();
+void EndUndoStep();
+// The same around one function.
+template <typename Fn>
+void RunAsStep(Fn&& fn) {
+  BeginUndoStep();
+  fn();
+  EndUndoStep();
+}
+
+// Ctrl+Z and Ctrl+Shift+Z, from the main loop's waiting state. Settings (current colours,
+// directions, insert mode) stay. False when there is nothing to undo or redo.
+bool Undo();
+bool Redo();
+
+size_t UndoSteps();
+size_t RedoSteps();
+size_t UndoHistoryBytes();
