@@ -27,14 +27,14 @@ keep_shot() {
   mv "$shot" "$XS_DIR/$1"
 }
 
-# Ends the editor with a signal and waits; prints how long the end took in milliseconds.
+# Ends the editor with a signal and waits; END_MS is how long the end took in milliseconds.
 signal_and_time() {
   local start end
   start=$(date +%s%N)
   kill "-$1" "$XS_APP_PID"
   xs_wait_exit
   end=$(date +%s%N)
-  echo $(((end - start) / 1000000))
+  END_MS=$(((end - start) / 1000000))
 }
 
 # --- Draw, kill, offer, load ---
@@ -63,8 +63,10 @@ xs_click 269 134  # "OK"
 xs_wait_pixels "offer gone" "${small_dialog[@]}" "$XS_BLACK"
 xs_wait_cursor_at 17 5
 keep_shot loaded.png
-"$XS_PROBE" "$XS_DIR/drawn.png" --sketch > "$XS_DIR/drawn.txt"
-"$XS_PROBE" "$XS_DIR/loaded.png" --sketch > "$XS_DIR/loaded.txt"
+# The menu bar with the cursor's place and the canvas, down to the top of the tool panel (the
+# current colours below are settings and stay as the new editor has them).
+"$XS_PROBE" "$XS_DIR/drawn.png" --sketch | head -n 32 > "$XS_DIR/drawn.txt"
+"$XS_PROBE" "$XS_DIR/loaded.png" --sketch | head -n 32 > "$XS_DIR/loaded.txt"
 if ! cmp -s "$XS_DIR/drawn.txt" "$XS_DIR/loaded.txt"; then
   diff "$XS_DIR/drawn.txt" "$XS_DIR/loaded.txt" >&2 || true
   XS_LAST_SHOT=$XS_DIR/loaded.png
@@ -80,10 +82,13 @@ xs_log "the canvas is the drawn one"
 # --- The menu item is the one under the press ---
 
 for attempt in 1 2 3; do
-  xs_click 20 4                  # "Datei"
-  sleep 0.05
-  xs_move 30 34                  # "Speichern", pressed at once
+  xs_move 20 4                   # "Datei", clicked
   xdotool mousedown 1
+  sleep "$XS_HOLD"
+  xdotool mouseup 1
+  sleep 0.05                     # and 50 ms later a move onto "Speichern" with its press
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$XS_WID" $(xs_window_point 30 34) mousedown 1
   sleep "$XS_HOLD"
   xdotool mouseup 1
   xs_wait_file_dialog
@@ -109,11 +114,10 @@ xs_log "both buttons answered nothing"
 
 # --- SIGTERM with the question open ---
 
-before=$(cat "$state"/*.recovery | md5sum)
-ms=$(signal_and_time TERM)
-xs_log "SIGTERM with the quit question open: ended after $ms ms, exit code $XS_EXIT_CODE"
+signal_and_time TERM
+xs_log "SIGTERM with the quit question open: ended after $END_MS ms, exit code $XS_EXIT_CODE"
 [ "$XS_EXIT_CODE" = 0 ] || xs_fail "exit code $XS_EXIT_CODE after SIGTERM, wanted 0"
-((ms < 1000)) || xs_fail "SIGTERM took $ms ms"
+((END_MS < 1000)) || xs_fail "SIGTERM took $END_MS ms"
 [ "$(copies | wc -l)" = 1 ] || xs_fail "after SIGTERM the folder holds: $(copies)"
 
 # --- SIGTERM right after a change: the copy is written at that moment ---
@@ -123,13 +127,13 @@ xs_dismiss_about
 xs_wait_pixels "offer shown" "${small_dialog[@]}" "$XS_DARK" "${ok_button[@]}" "$XS_GREEN"
 xs_click 269 134
 xs_wait_pixels "offer gone" "${small_dialog[@]}" "$XS_BLACK"
-xs_wait_cursor_at 17 5
+xs_wait_cursor_at 0 0  # where the file dialog left it
 before=$(cat "$state"/*.recovery | md5sum)
 xs_type "x"
-ms=$(signal_and_time TERM)
-xs_log "SIGTERM right after typing: ended after $ms ms, exit code $XS_EXIT_CODE"
+signal_and_time TERM
+xs_log "SIGTERM right after typing: ended after $END_MS ms, exit code $XS_EXIT_CODE"
 [ "$XS_EXIT_CODE" = 0 ] || xs_fail "exit code $XS_EXIT_CODE after SIGTERM, wanted 0"
-((ms < 1000)) || xs_fail "SIGTERM took $ms ms"
+((END_MS < 1000)) || xs_fail "SIGTERM took $END_MS ms"
 [ "$(copies | wc -l)" = 1 ] || xs_fail "after SIGTERM the folder holds: $(copies)"
 [ "$(cat "$state"/*.recovery | md5sum)" != "$before" ] || xs_fail "the copy does not hold the last key"
 xs_log "the copy holds the key typed just before the signal"

@@ -261,8 +261,8 @@ xs_click_until() {
 }
 
 # xs_menu_item MENU ITEM: opens menu 1 "Datei", 2 "Bearbeiten" or 3 "Effekte" and picks its
-# item ITEM (0 first, separators counted). The menu takes the item of the last pointer
-# position it saw before the press, so the press waits until the item shows highlighted.
+# item ITEM (0 first, separators counted). The press waits until the item shows highlighted,
+# so that a step that goes wrong fails where it went wrong.
 xs_menu_item() {
   local m=$(($1 - 1)) item=$2
   local title_x=(20 100 170) x1=(0 55 150) x2=(80 200 295) y2=(80 80 120)
@@ -348,8 +348,7 @@ xs_fail() {
 }
 
 # Ends what xs_start started, by its process ids, and removes the start folder. The editor
-# gets SIGKILL: SDL turns SIGTERM into a close request, which the editor answers with its
-# quit question.
+# gets SIGKILL, which leaves nothing to wait for.
 xs_stop() {
   if [ -n "$XS_APP_PID" ]; then
     kill -KILL "$XS_APP_PID" 2> /dev/null || true

@@ -212,16 +212,23 @@ TEST_F(Recovery, ALeftCopyIsOfferedAndOKLoadsItExactly) {
   CaptureAt(box);
   Answer(KeyEnter);
   CaptureSettled(loaded);
+  hl::Wait(1);
   Picture seen;
   std::vector<std::string> copiesThen;
+  std::vector<Cell> differing;
   hl::Then([&] {
     seen = CanvasNow();
     copiesThen = Copies();
+    differing = CellsDifferingFromPlanes(loaded);
   });
+  PressCtrl(0x1A, 0x2C);  // Ctrl+Z
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_EQ(Pixel(box, 250, 135), 9) << "the confirmation box's OK";
   EXPECT_TRUE(seen == drawn);
-  EXPECT_EQ(CellsDifferingFromPlanes(loaded), (std::vector<Cell>{{17, 22}})) << "only the cursor mark";
+  EXPECT_EQ(ForeColor, 7) << "the current colours are settings and stay";
+  EXPECT_EQ(CharPlane[0][0], Space) << "the load is one step back";
+  EXPECT_EQ(CursorX, 0);
+  EXPECT_EQ(differing, (std::vector<Cell>{{17, 22}})) << "only the cursor mark";
   ASSERT_EQ(copiesThen.size(), 1u);
   EXPECT_NE(copiesThen[0], "bild-left01.recovery") << "the loaded picture has a copy of its own";
   EXPECT_TRUE(Copies().empty());
