@@ -20,6 +20,7 @@
 #include "commands/file_commands.h"
 #include "files/file_dialog.h"
 #include "files/recovery.h"
+#include "files/sauce.h"
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/signals.h"
@@ -51,6 +52,7 @@ void ResetProgramState() {
   FontModuleReset();
   UndoReset();
   FileCommandsReset();
+  SauceReset();
   WindowTitleReset();
 }
 

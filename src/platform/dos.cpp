@@ -321,6 +321,17 @@ int DosChangeDir(const std::string& path) {
   return DosOk;
 }
 
+int DosEnterFolder(const std::string& hostName) {
+  if (hostName.empty() || hostName == "." || hostName == ".." ||
+      hostName.find('/') != std::string::npos)
+    return DosPathNotFound;
+  std::vector<std::string> names = Drives[CurrentDrive].Cwd;
+  names.push_back(hostName);
+  if (!IsFolder(HostPathOf(CurrentDrive, names))) return DosPathNotFound;
+  Drives[CurrentDrive].Cwd = names;
+  return DosOk;
+}
+
 bool DosHostPath(const std::string& dosPath, std::string& hostPath, int& error) {
   Resolved r;
   error = Resolve(dosPath, true, r);
@@ -624,6 +635,17 @@ int DosWrite(int handle, const void* buf, uint32_t n) {
     return DosOk;
   }
   return WriteAll(f->Fd, static_cast<const char*>(buf), n);
+}
+
+int DosSeek(int handle, int64_t offset, int origin, uint64_t& position) {
+  OpenFile* f = FileOf(handle);
+  if (!f) return DosInvalidHandle;
+  static const int Whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+  if (origin < SeekStart || origin > SeekEnd) return DosAccessDenied;
+  off_t at = lseek(f->Fd, static_cast<off_t>(offset), Whence[origin]);
+  if (at < 0) return DosError(errno, Op::Read);
+  position = static_cast<uint64_t>(at);
+  return DosOk;
 }
 
 int DosClose(int handle) {

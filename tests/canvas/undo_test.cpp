@@ -58,7 +58,8 @@ std::string Differences(const State& a, const State& b) {
       std::memcmp(a.back, b.back, sizeof a.back))
     d += "planes; ";
   for (int i = 0; i < 6; i++)
-    if (a.marks[i] != b.marks[i]) d += "mark " + std::to_string(i) + ": " + std::to_string(a.marks[i]) + " vs " + std::to_string(b.marks[i]) + "; ";
+    if (a.marks[i] != b.marks[i])
+      d += "mark " + std::to_string(i) + ": " + std::to_string(a.marks[i]) + " vs " + std::to_string(b.marks[i]) + "; ";
   return d;
 }
 
@@ -168,6 +169,18 @@ TEST_F(Undo, EveryKindOfStepGoesBackAndForthExactly) {
          hl::Wait(20);
          EnterFileName("bild.ans");
        }},
+      {"Ctrl+Shift+V",
+       [] {
+         ClickCell(6, 4);
+         hl::Then([] { hl::Clipboard() = "Gr\xC3\xBC\xC3\x9F" "e\nzwei"; });
+       },
+       [] { hl::Key(0x16, 0x2F, pc::ShiftCtrl | pc::ShiftLeft); }},
+      {"a file dropped onto the window",
+       [] { MarkBlock(3, 3, 6, 4); },
+       [this] {
+         hl::Drop(folder.Host("bild.ans"));
+         hl::Wait(20);
+       }},
   };
   for (const Case& c : cases) {
     Begin();
@@ -192,16 +205,23 @@ TEST_F(Undo, CursorMovesAndABlockMarkedSinceAreTakenBackToo) {
   Begin();
   Picture();
   ClickCell(5, 3);
-  State before, after;
+  State before, after, undone, redone;
   Take(before);
   hl::Type("xy");
+  Take(after);
   PressExtended(ScanDown);
   MarkBlock(10, 6, 20, 9);
   PressUndo();
   PressUndo();
-  Take(after);
+  Take(undone);
+  MarkBlock(1, 2, 12, 4);  // over the typed cells
+  PressExtended(ScanRight);
+  PressRedo();
+  PressRedo();
+  Take(redone);
   ASSERT_EQ(RunEditor(), 0);
-  EXPECT_EQ(Differences(after, before), "");
+  EXPECT_EQ(Differences(undone, before), "");
+  EXPECT_EQ(Differences(redone, after), "");
 }
 
 TEST_F(Undo, WhatChangesNoCellIsNoStep) {
@@ -310,4 +330,22 @@ TEST_F(Undo, UndoAndRedoLeaveThePictureUnsavedAndOpeningMarksItSaved) {
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_FALSE(afterOpen);
   EXPECT_TRUE(afterUndo);
+}
+
+TEST_F(Undo, TheStartFileIsOneStepBackToTheBlankPicture) {
+  State blank, opened, undone, redone;
+  Begin();
+  Take(blank);
+  ASSERT_EQ(RunEditor(), 0);
+  Begin();
+  hl::Wait(30);
+  Take(opened);
+  PressUndo();
+  Take(undone);
+  PressRedo();
+  Take(redone);
+  ASSERT_EQ(RunEditor(folder.Host("bild.ans")), 0);
+  EXPECT_EQ(opened.ch[0][0], 'H');
+  EXPECT_EQ(Differences(undone, blank), "");
+  EXPECT_EQ(Differences(redone, opened), "");
 }

@@ -1,7 +1,12 @@
-// Frames go through a 640x350 streaming texture. A copy of the inputs of the frame on show
-// (framebuffer, colours, pointer) tells whether anything changed; the pointer is drawn into
-// the texture only, never into the framebuffer. The 4:3 mode first scales by whole factors into
-// a target texture, then smoothly to the final size, so that every row comes out equally thick.
+// Frames are composed as colour indices (the framebuffer with the pointer drawn over it, never
+// into the framebuffer) and compared row by row with the frame on show. Two ways to the window:
+// the window surface, scaled on the CPU (platform/scaler) with only the changed rows sent, which
+// starts fast and costs least where there is no GPU; or an SDL renderer through a 640x350
+// streaming texture, for outputs with more pixels than the window has points (HiDPI), where
+// the surface would be scaled up blurred by the desktop. ANSIMAL_VIDEO=surface or =renderer
+// forces either. In the renderer, the 4:3 mode first scales by whole factors into a target
+// texture, then smoothly to the final size, so that every row comes out equally thick; the CPU
+// scaler follows the same rule.
 #include "platform/sdl/sdl_video.h"
 
 #include <SDL.h>
@@ -12,6 +17,8 @@
 #include <string>
 
 #include "platform/mouse_driver.h"
+#include "platform/pointer_arrow.h"
+#include "platform/scaler.h"
 #include "platform/sdl/sdl_stats.h"
 #include "platform/view_rect.h"
 #include "platform/vga.h"
@@ -22,29 +29,23 @@ namespace {
 constexpr char WindowTitle[] = "ansimal";
 constexpr int DecorationAllowance = 64;  // pixels of title bar and panels kept free on the desktop
 
-// The mouse driver's arrow: '#' black outline, '.' white, ' ' transparent; hot spot top left.
-constexpr int ArrowW = 11, ArrowH = 16;
-constexpr const char* Arrow[ArrowH] = {
-    "##         ", "#.#        ", "#..#       ", "#...#      ", "#....#     ", "#.....#    ",
-    "#......#   ", "#.......#  ", "#........# ", "#.....#####", "#..#..#    ", "#.# #..#   ",
-    "##  #..#   ", "     #..#  ", "     #..#  ", "      ###  ",
-};
-constexpr uint32_t Black = 0xFF000000, White = 0xFFFFFFFF;
+constexpr uint32_t Black = 0x000000, White = 0xFFFFFF;
 
-// What a frame is made of besides the framebuffer; equal frames look the same.
-struct Look {
-  uint32_t colours[ScreenColours];  // 0xRRGGBB of each screen colour
-  bool pointerVisible;
-  int pointerX, pointerY;           // screen pixels, 0 while hidden
-  bool operator==(const Look&) const = default;
-};
-
+// A frame as shown: colour indices of every pixel (screen colours, pointer) and their colours.
 struct Frame {
-  Look look;
-  uint8_t vram[ScreenHeight][ScreenWidth];  // screen colours
+  uint32_t colours[FrameColours];           // 0xRRGGBB of each index
+  uint8_t pixels[ScreenHeight][ScreenWidth];  // frame colour indices
 };
+
+enum class Path { Surface, Renderer };
 
 SDL_Window* Window = nullptr;
+Path Way = Path::Surface;                 // how frames reach the window
+// Surface path: the layout the scaler was set up for; a change of any redraws everything.
+int SurfaceW = 0, SurfaceH = 0;
+ViewMode ScaledMode = ViewMode::Monitor43;
+bool ScalerReady = false;
+// Renderer path:
 SDL_Renderer* Renderer = nullptr;
 SDL_Texture* ScreenTexture = nullptr;     // 640x350, the frame with the pointer
 SDL_Texture* Prescaled = nullptr;         // the whole-factor step of the 4:3 mode
@@ -53,35 +54,33 @@ bool TargetsWork = false;                 // the renderer can draw into textures
 ViewMode Mode = ViewMode::Monitor43;
 bool Repaint = true;                      // the window must be drawn even if the frame is the same
 Frame Shown;                              // the frame on show
+Frame Next;                               // the frame being composed
 }  // namespace
 
-static void DrawPointer(uint32_t* pixels, int pitchPixels, int px, int py) {
-  for (int y = 0; y < ArrowH; y++) {
-    int sy = py + y;
-    if (sy < 0 || sy >= ScreenHeight) continue;
-    for (int x = 0; x < ArrowW; x++) {
-      int sx = px + x;
-      char c = Arrow[y][x];
-      if (sx < 0 || sx >= ScreenWidth || c == ' ') continue;
-      pixels[sy * pitchPixels + sx] = c == '#' ? Black : White;
-    }
-  }
+static void DrawPointer(uint8_t pixels[ScreenHeight][ScreenWidth], int px, int py) {
+  ForEachArrowPixel(px, py, [&](int x, int y, bool outline) {
+    pixels[y][x] = outline ? PointerOutline : PointerFill;
+  });
+}
+
+static void ComposeFrame(Frame& f) {
+  for (int c = 0; c < ScreenColours; c++) f.colours[c] = ScreenColourRgb(static_cast<uint8_t>(c));
+  f.colours[PointerOutline] = Black;
+  f.colours[PointerFill] = White;
+  std::memcpy(f.pixels, Vram, sizeof f.pixels);
+  if (PointerVisible()) DrawPointer(f.pixels, PointerX(), PointerY());
 }
 
 static void UploadFrame() {
   void* raw;
   int pitch;
   if (SDL_LockTexture(ScreenTexture, nullptr, &raw, &pitch) != 0) return;
-  uint32_t* pixels = static_cast<uint32_t*>(raw);
-  int pitchPixels = pitch / static_cast<int>(sizeof(uint32_t));
-  uint32_t argb[ScreenColours];
-  for (int c = 0; c < ScreenColours; c++) argb[c] = 0xFF000000 | Shown.look.colours[c];
+  uint32_t argb[FrameColours];
+  for (int c = 0; c < FrameColours; c++) argb[c] = 0xFF000000 | Shown.colours[c];
   for (int y = 0; y < ScreenHeight; y++) {
-    uint32_t* row = pixels + y * pitchPixels;
-    for (int x = 0; x < ScreenWidth; x++) row[x] = argb[Shown.vram[y][x] & 0x0F];
+    uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(raw) + y * pitch);
+    for (int x = 0; x < ScreenWidth; x++) row[x] = argb[Shown.pixels[y][x]];
   }
-  if (Shown.look.pointerVisible)
-    DrawPointer(pixels, pitchPixels, Shown.look.pointerX, Shown.look.pointerY);
   SDL_UnlockTexture(ScreenTexture);
 }
 
@@ -117,41 +116,110 @@ static void Render() {
   } else {
     SDL_RenderCopy(Renderer, ScreenTexture, nullptr, &dest);
   }
-  SDL_RenderPresent(Renderer);
 }
 
-static Look CurrentLook() {
-  Look l{};
-  for (int c = 0; c < ScreenColours; c++) l.colours[c] = ScreenColourRgb(static_cast<uint8_t>(c));
-  l.pointerVisible = PointerVisible();
-  l.pointerX = l.pointerVisible ? PointerX() : 0;
-  l.pointerY = l.pointerVisible ? PointerY() : 0;
-  return l;
+// --- The surface path ---
+
+// The first and last changed screen row from the one at `from` on: a run of changed rows, so
+// that the window gets few rectangles; false when no row from there on changed.
+static bool NextChangedRows(int from, int& first, int& last) {
+  first = from;
+  while (first < ScreenHeight && std::memcmp(Next.pixels[first], Shown.pixels[first], ScreenWidth) == 0) first++;
+  if (first == ScreenHeight) return false;
+  last = first;
+  while (last + 1 < ScreenHeight && std::memcmp(Next.pixels[last + 1], Shown.pixels[last + 1], ScreenWidth) != 0)
+    last++;
+  return true;
+}
+
+static PixelFormat FormatOf(const SDL_PixelFormat* f) {
+  return {f->Rshift, f->Gshift, f->Bshift, f->Amask};
+}
+
+// Sends the scaled picture to the window: everything after a change of size, mode or colours
+// or when the window may have lost its contents (SDL may hand out a new surface then, even of
+// the same size), otherwise only the rows that show changed screen rows.
+static bool PresentToSurface(bool repaint) {
+  SDL_Surface* surface = SDL_GetWindowSurface(Window);
+  if (!surface || surface->format->BytesPerPixel != 4) return false;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  uint32_t* out = static_cast<uint32_t*>(surface->pixels);
+  int pitch = surface->pitch / 4;
+  bool relayout = repaint || !ScalerReady || surface->w != SurfaceW || surface->h != SurfaceH || Mode != ScaledMode ||
+                  std::memcmp(Next.colours, Shown.colours, sizeof Next.colours) != 0;
+  constexpr int MaxRects = 32;  // more runs than this: the rest goes as one
+  SDL_Rect rects[MaxRects];
+  int count = 0;
+  if (relayout) {
+    ScalerSetup(surface->w, surface->h, Mode, Next.colours, FormatOf(surface->format));
+    SurfaceW = surface->w;
+    SurfaceH = surface->h;
+    ScaledMode = Mode;
+    ScalerReady = true;
+    FillBorders(out, pitch);
+    ScaleRows(Next.pixels, out, pitch, {0, surface->h - 1});
+  } else {
+    int first, last;
+    for (int from = 0; NextChangedRows(from, first, last); from = last + 1) {
+      if (count == MaxRects) last = ScreenHeight - 1;
+      OutputRows rows = OutputRowsShowing(first, last);
+      if (rows.first > rows.last) continue;  // rows a small window leaves out
+      ScaleRows(Next.pixels, out, pitch, rows);
+      ViewRect d = ScalerDest();
+      if (count < MaxRects)
+        rects[count++] = {d.x, rows.first, d.w, rows.last - rows.first + 1};
+      else
+        rects[MaxRects - 1] = {d.x, rects[MaxRects - 1].y, d.w, rows.last - rects[MaxRects - 1].y + 1};
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (relayout) return SDL_UpdateWindowSurface(Window) == 0;
+  return count == 0 || SDL_UpdateWindowSurfaceRects(Window, rects, count) == 0;
 }
 
 bool ShowFrameIfChanged() {
-  if (!Renderer) return false;
-  Look now = CurrentLook();
-  bool same = now == Shown.look && std::memcmp(Vram, Shown.vram, sizeof Shown.vram) == 0;
+  if (!Window) return false;
+  ComposeFrame(Next);
+  bool same = std::memcmp(&Next, &Shown, sizeof Next) == 0;
   if (same && !Repaint) return false;
-  if (!same) {
-    Shown.look = now;
-    std::memcpy(Shown.vram, Vram, sizeof Shown.vram);
-    UploadFrame();
+  if (Way == Path::Surface) {
+    bool sent = PresentToSurface(Repaint);
+    Shown = Next;
+    Repaint = !sent;  // all again next time, the window may show anything now
+    return sent;
+  } else {
+    if (!same) {
+      Shown = Next;
+      UploadFrame();
+    }
+    Render();
+    SDL_RenderPresent(Renderer);
   }
   Repaint = false;
-  Render();
   return true;
 }
 
 void RepaintNeeded() { Repaint = true; }
 
+// The output's size in pixels.
+static void OutputSize(int& w, int& h) {
+  if (Way == Path::Renderer) {
+    SDL_GetRendererOutputSize(Renderer, &w, &h);
+    return;
+  }
+  SDL_Surface* surface = SDL_GetWindowSurface(Window);
+  w = surface ? surface->w : 1;
+  h = surface ? surface->h : 1;
+}
+
 std::string RendererDescription() {
-  SDL_RendererInfo info;
+  if (!Window) return "";
   int w, h;
-  if (!Renderer || SDL_GetRendererInfo(Renderer, &info) != 0 || SDL_GetRendererOutputSize(Renderer, &w, &h) != 0)
-    return "";
-  return std::string(info.name) + " " + std::to_string(w) + "x" + std::to_string(h);
+  OutputSize(w, h);
+  SDL_RendererInfo info;
+  std::string name = Way == Path::Surface ? "surface"
+                     : SDL_GetRendererInfo(Renderer, &info) == 0 ? info.name : "renderer";
+  return name + " " + std::to_string(w) + "x" + std::to_string(h);
 }
 
 static void OpeningSize(int& w, int& h) {
@@ -164,6 +232,39 @@ static void OpeningSize(int& w, int& h) {
   PreferredWindowSize(deskW, deskH, Mode, w, h);
 }
 
+// The surface unless asked otherwise, or unless the window has more pixels than points: there
+// only a renderer draws at the output's full resolution.
+static Path ChoosePath() {
+  const char* asked = SDL_getenv("ANSIMAL_VIDEO");
+  if (asked && std::strcmp(asked, "renderer") == 0) return Path::Renderer;
+  if (asked && std::strcmp(asked, "surface") == 0) return Path::Surface;
+  int w, h, pw, ph;
+  SDL_GetWindowSize(Window, &w, &h);
+  SDL_GetWindowSizeInPixels(Window, &pw, &ph);
+  return pw > w || ph > h ? Path::Renderer : Path::Surface;
+}
+
+static bool OpenRenderer() {
+  Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, 0);
+  if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+  if (Renderer)
+    ScreenTexture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
+  if (!ScreenTexture) return false;
+  TargetsWork = SDL_RenderTargetSupported(Renderer);
+  UploadFrame();
+  return true;
+}
+
+// SDL would back the surface with a renderer of its own where it finds one (here that is
+// Mesa's software OpenGL: a dozen threads); the plain one is what this path is for.
+static bool SurfaceWorks() {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Surface* surface = SDL_GetWindowSurface(Window);
+  return surface && surface->format->BytesPerPixel == 4;
+}
+
 bool OpenVideo(std::string& error) {
   int w, h;
   OpeningSize(w, h);
@@ -173,21 +274,19 @@ bool OpenVideo(std::string& error) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
-  Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_TARGETTEXTURE);
-  if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, 0);
-  if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-  if (Renderer)
-    ScreenTexture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
-  if (!ScreenTexture) {
+  Shown = Frame{};
+  Way = ChoosePath();
+  bool ready = Way == Path::Surface && SurfaceWorks();
+  if (!ready) {
+    Way = Path::Renderer;
+    ready = OpenRenderer();
+  }
+  if (!ready) {
     error = std::string("cannot draw into the window: ") + SDL_GetError();
     CloseVideo();
     return false;
   }
-  TargetsWork = SDL_RenderTargetSupported(Renderer);
   SDL_ShowCursor(SDL_DISABLE);
-  Shown = Frame{};
-  UploadFrame();
   Repaint = true;
   return true;
 }
@@ -201,6 +300,7 @@ void CloseVideo() {
   PrescaledW = PrescaledH = 0;
   Renderer = nullptr;
   Window = nullptr;
+  ScalerReady = false;
   Mode = ViewMode::Monitor43;
 }
 
@@ -226,10 +326,25 @@ void ToggleViewMode() {
   Repaint = true;
 }
 
+void ResizeWindow(int w, int h) { SDL_SetWindowSize(Window, w, h); }
+
+bool ReadWindowPixels(std::vector<uint32_t>& rgb, int& w, int& h) {
+  OutputSize(w, h);
+  rgb.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  if (Way == Path::Renderer) {
+    Render();  // the frame on show, drawn again into the back buffer that is read
+    return SDL_RenderReadPixels(Renderer, nullptr, SDL_PIXELFORMAT_RGB888, rgb.data(), w * 4) == 0;
+  }
+  SDL_Surface* surface = SDL_GetWindowSurface(Window);
+  if (!surface) return false;
+  return SDL_ConvertPixels(w, h, surface->format->format, surface->pixels, surface->pitch, SDL_PIXELFORMAT_RGB888,
+                           rgb.data(), w * 4) == 0;
+}
+
 void WindowToScreen(int wx, int wy, int& sx, int& sy) {
   int winW, winH, outW, outH;
   SDL_GetWindowSize(Window, &winW, &winH);
-  SDL_GetRendererOutputSize(Renderer, &outW, &outH);
+  OutputSize(outW, outH);
   WindowPointToScreen(wx, wy, winW, winH, outW, outH, Mode, sx, sy);
 }
 
