@@ -144,7 +144,7 @@ void RunFault(const Fault& f, const std::string& base, int reasonFd) {
   CaptureAt(box);
   Answer(KeyEnter);
   ChooseItem(FileMenu, SaveItem);  // a later save elsewhere works and keeps the picture
-  EnterFileName("ok\\bild.ans");
+  EnterFileName("..\\..\\ok\\bild.ans");  // the dialog's folder followed the path typed before
   ChooseAnsi();
   hl::Type("!");
   EXPECT_EQ(RunEditor(), 0) << "the main loop went on to its end";
