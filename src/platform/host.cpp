@@ -55,7 +55,12 @@ bool TakeDroppedFile(std::string& path) {
   return true;
 }
 
-void OnRetraceStart() { ApplyQueuedButtons(); }
+void (*RetraceWork)() = nullptr;
+
+void OnRetraceStart() {
+  ApplyQueuedButtons();
+  if (RetraceWork) RetraceWork();
+}
 
 // The browser's runtime starts programs with umask 0777, which would give every new file mode
 // 0000; the usual 022 stands in for it.
