@@ -261,9 +261,20 @@ try {
   if (files.length !== 1 || !/^\/c\/bild\.ans$/i.test(files[0])) await fail(`C: holds ${files}`);
   const saved = Buffer.from(await page.evaluate((f) => AnsimalPage.readFile(f), files[0]));
   if (!saved.equals(Buffer.from(Expected, "latin1"))) await fail(`the page's ${files[0]} holds ${JSON.stringify(saved.toString("latin1"))}`);
+  // Durable as soon as the save is done: the browser's own store holds the bytes already.
+  const stored = await page.evaluate((f) => new Promise((resolve, reject) => {
+    const open = indexedDB.open("/c");
+    open.onerror = () => reject(new Error("IndexedDB /c does not open"));
+    open.onsuccess = () => {
+      const get = open.result.transaction("FILE_DATA").objectStore("FILE_DATA").get(f);
+      get.onsuccess = () => resolve(get.result && get.result.contents ? Array.from(get.result.contents) : null);
+      get.onerror = () => reject(new Error("no record of " + f));
+    };
+  }), files[0]);
+  if (!stored || !Buffer.from(stored).equals(saved)) await fail(`IndexedDB holds ${stored && Buffer.from(stored).toString("latin1")}`);
   const mode = await page.evaluate((f) => AnsimalPage.fileMode(f), files[0]);
   if (mode !== 0o644) await fail(`the saved file has mode ${mode.toString(8)}, wanted 644`);
-  log(`${files[0]} holds the expected ${saved.length} bytes, mode 644`);
+  log(`${files[0]} holds the expected ${saved.length} bytes, mode 644, in IndexedDB too`);
 
   await page.click("#download");
   const [download] = await Promise.all([page.waitForEvent("download", { timeout: Timeout }),
