@@ -244,6 +244,27 @@ try {
   const start = await downloadedShot();
   if (!/^ansimal-\d{3}\.png$/.test(start.name)) await fail(`the screenshot is named ${start.name}`);
 
+  // F11 and Alt+Enter: the page's fullscreen, on and off again.
+  for (const combo of ["F11", "Alt+Enter"]) {
+    for (const on of [true, false]) {
+      await page.keyboard.press(combo);
+      await page.waitForFunction((on) => !!document.fullscreenElement === on, on, { timeout: Timeout })
+        .catch(() => fail(`${combo} did not turn fullscreen ${on ? "on" : "off"}`));
+    }
+  }
+  log("F11 and Alt+Enter turn the page's fullscreen on and off");
+
+  // The 4:3 look first; Shift+F11 square pixels, each a whole number of output pixels.
+  const look = await page.evaluate(() => AnsimalPage.layout());
+  if (Math.abs(look.w / look.h - 4 / 3) > 0.01) await fail(`the first look is ${look.w}x${look.h}, not 4:3`);
+  await page.keyboard.press("Shift+F11");
+  await page.waitForFunction(() => AnsimalPage.layout().w % 640 === 0 && AnsimalPage.layout().h * 640 === AnsimalPage.layout().w * 350,
+                             null, { timeout: Timeout }).catch(() => fail("Shift+F11 gave no whole-factor square pixels"));
+  const square = await page.evaluate(() => AnsimalPage.layout());
+  await page.keyboard.press("Shift+F11");
+  await page.waitForFunction((w) => AnsimalPage.layout().w === w, look.w, { timeout: Timeout });
+  log(`4:3 look ${look.w}x${look.h}; square pixels ${square.w}x${square.h}`);
+
   await clickCell(0, 0);
   await type("Hallo");
   await key("Enter");
