@@ -329,6 +329,17 @@ try {
   log(`reopened screen against the desktop's picture: ${same.size}, ${same.mismatches} pixels differ`);
   if (same.mismatches) await fail(`the reopened picture differs from the desktop's from ${same.first} on`);
 
+  // "Datei hochladen" puts a file into the current folder; D: holds the shipped font modules.
+  await page.setInputFiles("#upload", { name: "hoch.ans", mimeType: "application/octet-stream", buffer: Buffer.from("hoch") });
+  await page.waitForFunction(() => AnsimalPage.filesOfC().includes("/c/hoch.ans"), null, { timeout: Timeout })
+    .catch(() => fail("the uploaded file is not in C:"));
+  const fonts = await page.evaluate(() => window.AnsimalFonts.map((n) => [n, AnsimalPage.readFile("/fonts/" + n).length]));
+  for (const [name, size] of fonts)
+    if (size !== fs.statSync(path.join(site, "fonts", name)).size) await fail(`D:\\${name} holds ${size} bytes`);
+  if (!fonts.length) await fail("the page ships no font modules");
+  log(`uploaded into C:; D: holds ${fonts.map(([n]) => n).join(", ")}`);
+  await page.locator("#screen").focus();
+
   // A picture dropped onto the page lands in C: and opens.
   await page.evaluate(() => {
     const dt = new DataTransfer();
