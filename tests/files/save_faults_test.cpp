@@ -50,7 +50,11 @@ struct Fault {
   bool readOnly;        // remounted read-only after the old file was written
   bool folderVanishes;  // renamed away while the overwrite question is up
   int error;            // the DOS error the box shows
+  bool inPlace = false; // saved by nobody into root's folder, over nobody's file
 };
+
+constexpr uid_t Nobody = 65534;
+constexpr gid_t NoGroup = 65534;
 
 
 
@@ -108,11 +112,12 @@ void RunFault(const Fault& f, const std::string& base, int reasonFd) {
   PrivateMounts(reasonFd);
   auto refuse = [&](const char* step) { Refuse(reasonFd, step); };
   std::string mnt = base + "/mnt";
-  if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, f.tinyDisk ? "size=64k" : "size=1m") != 0)
+  if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, f.tinyDisk ? "size=64k,mode=755" : "size=1m,mode=755") != 0)
     refuse("mount tmpfs");
   std::string art = mnt + "/art", moved = mnt + "/weg";
   fs::create_directory(art);
   WriteHost(art + "/bild.ans", OldFile);
+  if (f.inPlace && chown((art + "/bild.ans").c_str(), Nobody, NoGroup) != 0) refuse("chown");
   if (f.tinyDisk) FillDisk(mnt + "/filler", FreeOnTinyDisk);
   if (f.readOnly && mount(nullptr, mnt.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
     refuse("remount read-only");
@@ -130,6 +135,10 @@ void RunFault(const Fault& f, const std::string& base, int reasonFd) {
     ASSERT_LT(free, static_cast<long>(pictureFile.size()) / 2) << "the save must fail mid-write";
   }
   ASSERT_EQ(chdir(base.c_str()), 0);
+  if (f.inPlace) {
+    if (chown((base + "/ok").c_str(), Nobody, NoGroup) != 0) refuse("chown");
+    BecomeUser(reasonFd, Nobody, NoGroup, {});
+  }
 
   Begin();
   ChooseItem(FileMenu, OpenItem);
@@ -172,6 +181,7 @@ TEST(SaveFaults, FailedSaveKeepsTheOldFileLeavesNoTempFileAndTheEditorGoesOn) {
       {"disk full in the middle of the write", true, false, false, 101},
       {"read-only file system", false, true, false, 5},
       {"folder gone before the write", false, false, true, 3},
+      {"disk full under a save in place", true, false, false, 101, true},
   };
   for (const Fault& f : faults) {
     ChildResult r = RunInFreshFolder([&](const std::string& base, int fd) { RunFault(f, base, fd); });
@@ -267,23 +277,25 @@ TEST(SaveFaults, KilledSaveLeavesTheOldOrTheNewFileWhole) {
 
 namespace {
 
-constexpr uid_t Nobody = 65534;
-constexpr gid_t NoGroup = 65534;
-
 std::string DosPathOf(const std::string& host) {
   std::string dos = "C:" + host;
   std::replace(dos.begin(), dos.end(), '/', '\\');
   return dos;
 }
 
-// A folder of root's that nobody may not write in, holding a file nobody may write.
+// A folder the saving user may not write in, holding a file that user may write: as root, a
+// folder of root's and a file of nobody's, who saves; otherwise the user's own folder closed.
 void MakeUnwritableFolder(const std::string& folder, const std::string& file,
                           const std::string& bytes) {
   fs::create_directory(folder);
-  chmod(folder.c_str(), 0755);
   WriteHost(file, bytes);
-  EXPECT_EQ(chown(file.c_str(), Nobody, NoGroup), 0);
   chmod(file.c_str(), 0644);
+  if (geteuid() == 0) {
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(chown(file.c_str(), Nobody, NoGroup), 0);
+  } else {
+    chmod(folder.c_str(), 0555);
+  }
 }
 
 struct InPlace {
@@ -338,7 +350,6 @@ TEST(SaveFaults, InPlaceSaveReservesTheSpaceFirstAndEndsAtTheNewLength) {
 // Nothing can make an overwrite in place whole at every moment; but a kill never leaves the file
 // empty or cut short of both pictures, as cutting it first did.
 TEST(SaveFaults, KilledInPlaceSaveNeverLeavesTheFileEmptyOrCut) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
   constexpr int Kills = 30, MaxDelayMicros = 20000;
   char tmpl[] = "/tmp/ansimal-inplace-kill-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -360,7 +371,7 @@ TEST(SaveFaults, KilledInPlaceSaveNeverLeavesTheFileEmptyOrCut) {
     pid_t pid = fork();
     if (pid == 0) {
       alarm(30);
-      if (setgid(NoGroup) != 0 || setuid(Nobody) != 0) _exit(CouldNotIsolate);
+      if (geteuid() == 0 && (setgid(NoGroup) != 0 || setuid(Nobody) != 0)) _exit(CouldNotIsolate);
       pc::DosReset();
       for (int i = 1;; i ^= 1) {
         PutIntoPlanes(pictures[i]);
@@ -379,6 +390,7 @@ TEST(SaveFaults, KilledInPlaceSaveNeverLeavesTheFileEmptyOrCut) {
   }
   EXPECT_EQ(ListHost(folder), std::vector<std::string>{"bild.ans"});
   ::testing::Test::RecordProperty("kills_that_left_a_whole_picture", whole);
+  chmod(folder.c_str(), 0755);
   fs::remove_all(tmpl);
 }
 
