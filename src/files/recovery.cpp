@@ -422,8 +422,15 @@ static bool OfferCopy(const std::string& stem) {
   return false;
 }
 
+// Said once at start-up, where a box may open: later failures to write are only retried.
+static bool FolderUsable() {
+  if (MakeFolders(Folder) && access(Folder.c_str(), W_OK | X_OK) == 0) return true;
+  ErrorBoxLines("Keine Wiederherstellungskopien möglich:", "ihr Ordner fehlt oder ist schreibgeschützt.");
+  return false;
+}
+
 void OfferRecoveredPictures() {
-  if (Folder.empty()) return;
+  if (Folder.empty() || !FolderUsable()) return;
   for (const std::string& stem : StemsInFolder()) {
     if (stem == Stem) continue;
     int fd = ClaimLeftCopy(stem);

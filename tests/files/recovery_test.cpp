@@ -399,3 +399,17 @@ TEST_F(Recovery, OpenKeepsTheCopyOfTheWorkItReplacedUntilNeuOnTheSavedPicture) {
   EXPECT_EQ(afterOpen, before) << "the opened picture is on disk; the replaced work is not";
   EXPECT_EQ(afterNeu, 0u) << "Neu on the saved picture removes the copy";
 }
+
+TEST_F(Recovery, AFolderThatCannotBeMadeIsToldAtStartUpAndTheEditorGoesOn) {
+  WriteHost(scratch.Host("state"), "a file where the folder would be");
+  Begin();
+  AfterAbout();
+  Screen box;
+  CaptureAt(box);
+  Answer(KeyEnter);
+  hl::Type("x");
+  hl::Wait(3 * RetracesPerSecond);
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_EQ(Pixel(box, 300, 150), 9) << "the error box's OK";
+  EXPECT_EQ(CharPlane[0][0], 'x');
+}
