@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: deps build run test test-plain test-asan build-fuzz fuzz test-fuzz bench install clean
+.PHONY: deps build run test test-plain test-asan build-fuzz fuzz test-fuzz fuzz-check bench install clean
 
 deps:
 	@scripts/install-deps.sh
@@ -38,6 +38,11 @@ fuzz: build-fuzz
 
 test-fuzz: build-fuzz
 	scripts/fuzz.sh build-fuzz 10 1
+
+# Plants a few faults, each in a scratch copy of the tree, and fuzzes FUZZ_SECONDS for each:
+# every one must be found.
+fuzz-check: deps
+	scripts/fuzz_check.sh $(FUZZ_SECONDS)
 
 test: test-plain test-asan test-fuzz
 

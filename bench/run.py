@@ -338,6 +338,14 @@ def summary(gb, convert, editor, load):
     lines.append(("canvas redraw RedrawRows(0, 29)", "%.1f us" % redraw,
                   "%.0fx memset of its 153,600 px (%.2f us); %.0fx memset of all 224,000 px (%.2f us)"
                   % (redraw / same_px, same_px, redraw / full_px, full_px)))
+    undo, record = gb.get("BM_UndoRedoWholeCanvasStep"), gb.get("BM_StepRecordingThatKeepsNothing")
+    if undo:
+        lines.append(("undo + redo of a step of all 2,400 cells", "%.1f us" % microseconds(undo),
+                      "%.2fx the canvas redraw; the step keeps %d bytes"
+                      % (microseconds(undo) / redraw, undo["step_bytes"])))
+    if record:
+        lines.append(("undo recording around a key", "%.1f us" % microseconds(record),
+                      "%.2fx the canvas redraw; paid on every key and click" % (microseconds(record) / redraw)))
     for key, what in (("BM_WindowPresentNewFrame", "present, new frame"),
                       ("BM_WindowPresentOneRow", "present, one row changed"),
                       ("BM_WindowPresentSameFrame", "present, same frame again")):
@@ -380,7 +388,8 @@ def summary(gb, convert, editor, load):
         lines.append(("convert %s (%d bytes) to PNG" % (name, size), "%.2f ms" % ours,
                       "ansimal-convert; ansilove %.2f ms; ratio %.2f" % (theirs, ours / theirs)))
     known = {"BM_CanvasRedrawRows", "BM_MemsetCanvasPixels", "BM_MemsetFramebuffer", "BM_WindowPresentNewFrame",
-             "BM_WindowPresentOneRow", "BM_WindowPresentSameFrame", "BM_WindowIdleCpu", "BM_WindowKeyToScreen"}
+             "BM_WindowPresentOneRow", "BM_WindowPresentSameFrame", "BM_WindowIdleCpu", "BM_WindowKeyToScreen",
+             "BM_UndoRedoWholeCanvasStep", "BM_StepRecordingThatKeepsNothing"}
     for name, run in sorted(gb.items()):
         if name not in known and run.get("run_type") != "aggregate":
             lines.append((name, "%.1f us" % microseconds(run), "(Google Benchmark, real time)"))

@@ -1,12 +1,16 @@
 // The ANSI decoder on arbitrary bytes: decoded whole, then again in pieces whose sizes come from
-// the input, so a sequence or line end may be cut anywhere; both pictures must agree, every cell
-// and colour must be in range, and the picture goes into the canvas planes as ReadAnsi stores it.
-// Saved by the writer and read back, the picture must come back, unless it holds one of the
-// bytes the file cannot carry as characters (CR, 1Ah, ESC); spaces past the written extent
+// the input, so a sequence or line end may be cut anywhere; both pictures must agree with each
+// other and with a plain reading of the file line by line done here, every cell and colour must
+// be in range, and the picture goes into the canvas planes as ReadAnsi stores it. Saved by the
+// writer and read back, the picture must come back, the cells holding a byte the file cannot
+// carry as a character (CR, 1Ah, ESC) given a stand-in first; spaces past the written extent
 // come back in 0 on 0.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "canvas/canvas.h"
 #include "files/ansi_reader.h"
@@ -17,9 +21,129 @@ namespace {
 constexpr int MaxColour = 7;
 constexpr int MaxPieceShift = 14;  // pieces of 1 byte up to 16 kB, spread evenly on a log scale
 
-constexpr uint8_t Cr = 0x0D, EndOfFile = 0x1A, Esc = 0x1B;
+constexpr uint8_t Cr = 0x0D, Lf = 0x0A, EndOfFile = 0x1A, Esc = 0x1B;
+constexpr uint8_t StandIn = 0xFE;  // a character the file carries, for those it cannot
+constexpr uint64_t CountMax = 1000000;  // far past every count that means something
 
-AnsiDecoder Whole, Pieces, ReadBack;
+AnsiDecoder Whole, Pieces, ReadBack, Carried;
+
+// --- The plain reading: lines first, then each line's characters and sequences ---
+
+// The picture as the plain reading builds it.
+struct Plain {
+  uint8_t Chars[ShownCols][ShownRows], Fores[ShownCols][ShownRows], Backs[ShownCols][ShownRows];
+  uint8_t Fore = 7, Back = 0;
+  int X = 0, Y = 0;  // the next cell; X = ShownCols when the row is full
+  bool Full = false;  // the 30th row was left
+} Model;
+
+// Lines end at CR (with an LF right after it) and at 1Ah, which also ends the file; the
+// physical end ends the last line.
+std::vector<std::string> PlainLines(const uint8_t* data, size_t size) {
+  std::vector<std::string> lines(1);
+  for (size_t i = 0; i < size; i++) {
+    if (data[i] == EndOfFile) return lines;
+    if (data[i] == Cr) {
+      if (i + 1 < size && data[i + 1] == Lf) i++;
+      lines.emplace_back();
+      continue;
+    }
+    lines.back() += static_cast<char>(data[i]);
+  }
+  return lines;
+}
+
+void NewRow() {
+  Model.X = 0;
+  if (++Model.Y == ShownRows) Model.Full = true;
+}
+
+// A character goes on at the start of the next row when its own is full.
+void Put(uint8_t ch) {
+  if (Model.Full) return;
+  if (Model.X == ShownCols) NewRow();
+  if (Model.Full) return;
+  Model.Chars[Model.X][Model.Y] = ch;
+  Model.Fores[Model.X][Model.Y] = Model.Fore;
+  Model.Backs[Model.X][Model.Y] = Model.Back;
+  Model.X++;
+}
+
+// The numbers of a run of digits and semicolons: an empty one is 0, a last ";" adds none, an
+// empty run is one 0.
+std::vector<uint64_t> Params(const std::string& run) {
+  std::vector<uint64_t> params;
+  std::string rest = run;
+  for (;;) {
+    size_t semi = rest.find(';');
+    std::string digits = rest.substr(0, semi);
+    uint64_t value = 0;
+    for (char d : digits) value = std::min<uint64_t>(value * 10 + (d - '0'), CountMax);
+    params.push_back(value);
+    if (semi == std::string::npos) break;
+    rest = rest.substr(semi + 1);
+    if (rest.empty()) break;
+  }
+  return params;
+}
+
+void Apply(char final, const std::vector<uint64_t>& params) {
+  if (final == 'm') {
+    for (uint64_t p : params) {
+      if (p == 0) Model.Fore = 7, Model.Back = 0;
+      if (p >= 30 && p <= 37) Model.Fore = static_cast<uint8_t>(p - 30);
+      if (p >= 40 && p <= 47) Model.Back = static_cast<uint8_t>(p - 40);
+    }
+  } else if (final == 'C' && Model.X < ShownCols) {
+    // Forward by the first number (0 counts as 1), not past column 79; the cells passed keep
+    // what they hold.
+    uint64_t n = params[0] == 0 ? 1 : params[0];
+    Model.X = static_cast<int>(std::min<uint64_t>(Model.X + n, ShownCols - 1));
+  }
+}
+
+void PlainLine(const std::string& line) {
+  size_t i = 0;
+  while (i < line.size() && !Model.Full) {
+    uint8_t b = static_cast<uint8_t>(line[i]);
+    if (b != Esc || i + 1 == line.size() || line[i + 1] != '[') {
+      Put(b);  // an ESC without "[" is a character, and what follows it is read on its own
+      i++;
+      continue;
+    }
+    size_t end = line.find_first_not_of("0123456789;", i + 2);
+    if (end == std::string::npos) {
+      // No final byte: dropped, but a line of just ESC "[" is two characters.
+      if (line.size() == 2) Put(Esc), Put('[');
+      return;
+    }
+    Apply(line[end], Params(line.substr(i + 2, end - i - 2)));
+    i = end + 1;
+  }
+}
+
+void ReadPlain(const uint8_t* data, size_t size) {
+  Model = Plain();
+  std::memset(Model.Chars, Space, sizeof Model.Chars);
+  std::memset(Model.Fores, 0, sizeof Model.Fores);
+  std::memset(Model.Backs, 0, sizeof Model.Backs);
+  for (const std::string& line : PlainLines(data, size)) {
+    if (Model.Full) break;
+    PlainLine(line);
+    if (!Model.Full) NewRow();
+  }
+}
+
+bool SameAsPlain(const AnsiDecoder& d) {
+  for (int x = 0; x < ShownCols; x++)
+    for (int y = 0; y < ShownRows; y++)
+      if (d.Chars[x][y] != Model.Chars[x][y] || d.Fores[x][y] != Model.Fores[x][y] ||
+          d.Backs[x][y] != Model.Backs[x][y])
+        return false;
+  return d.Fore == Model.Fore && d.Back == Model.Back;
+}
+
+// --- The decoder's own checks ---
 
 uint64_t Fnv1a(const uint8_t* data, size_t size) {
   uint64_t h = 14695981039346656037ull;
@@ -69,13 +193,14 @@ bool SamePicture(const AnsiDecoder& a, const AnsiDecoder& b) {
          std::memcmp(a.Backs, b.Backs, sizeof a.Backs) == 0 && a.Fore == b.Fore && a.Back == b.Back;
 }
 
-bool CarriedByFile(const AnsiDecoder& d) {
+// The picture with a stand-in in every cell whose character the file cannot carry, in the
+// decoder and in the canvas planes the writer saves.
+void GiveStandIns(AnsiDecoder& d) {
   for (int x = 0; x < ShownCols; x++)
     for (int y = 0; y < ShownRows; y++) {
       uint8_t ch = d.Chars[x][y];
-      if (ch == Cr || ch == EndOfFile || ch == Esc) return false;
+      if (ch == Cr || ch == EndOfFile || ch == Esc) d.Chars[x][y] = CharPlane[x][y] = StandIn;
     }
-  return true;
 }
 
 void CheckReadBack(const AnsiDecoder& written) {
@@ -101,9 +226,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckInRange(Whole);
   FeedInPieces(data, size);
   Check(SamePicture(Whole, Pieces));
+  ReadPlain(data, size);
+  Check(SameAsPlain(Whole));
   StoreAnsiPicture(Whole);
   for (int y = 0; y < CanvasRows; y++) Check(CharPlane[ShownCols][y] == Space);
   for (int x = 0; x < CanvasCols; x++) Check(CharPlane[x][ShownRows] == Space);
-  if (CarriedByFile(Whole)) CheckReadBack(Whole);
+  Carried = Whole;
+  GiveStandIns(Carried);
+  CheckReadBack(Carried);
   return 0;
 }

@@ -1,6 +1,8 @@
 // ansimal-convert IN OUT: an ANSI screen read with the editor's own reader, written as an ANSI
-// screen (.ans), plain text (.txt) or the canvas painted as the editor paints it (.png); a
-// FIGlet font (.flf) becomes a font module (.chr). Paths are host paths.
+// screen (.ans, its SAUCE record kept), plain text (.txt) or the canvas painted as the editor
+// paints it (.png); a FIGlet font (.flf) becomes a font module (.chr); --info shows a file's
+// SAUCE record. Paths are host paths.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +16,8 @@
 #include "canvas/canvas.h"
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
+#include "files/sauce.h"
+#include "platform/dos.h"
 #include "platform/headless/headless.h"
 #include "platform/host_file.h"
 #include "platform/png.h"
@@ -24,12 +28,14 @@
 namespace {
 constexpr const char* Usage =
     "usage: ansimal-convert IN OUT\n"
+    "       ansimal-convert --info IN\n"
     "\n"
     "Reads the ANSI screen IN the way ansimal opens it and writes OUT by its extension:\n"
-    "  .ans  an ANSI screen as ansimal saves it\n"
+    "  .ans  an ANSI screen as ansimal saves it, with IN's SAUCE record\n"
     "  .txt  plain text, the characters without colours\n"
     "  .png  the 80x30 canvas as ansimal shows it, 640x240 pixels\n"
     "A FIGlet font IN.flf with OUT.chr becomes a font module for the text generator.\n"
+    "--info prints the fields of IN's SAUCE record (title, author, group, date, ...).\n"
     "Exit code 0 on success, 1 with a message on stderr when a file cannot be read or written.\n";
 
 constexpr int CanvasTopPx = 10;     // the canvas's first pixel row on the screen
@@ -38,6 +44,7 @@ constexpr size_t ChunkBytes = 65536;
 
 uint8_t Chunk[ChunkBytes];  // the piece of IN being decoded
 AnsiDecoder Decoder;        // IN's picture
+Sauce InSauce;              // IN's SAUCE record, if it has a sound one
 }  // namespace
 
 static std::string Lower(std::string s) {
@@ -54,6 +61,18 @@ static std::string Extension(const std::string& path) {
 static int Fail(const std::string& message) {
   std::fprintf(stderr, "ansimal-convert: %s\n", pc::PrintableName(message).c_str());
   return 1;
+}
+
+// The end of the open file, where a SAUCE record would be.
+static SauceFound ReadSauceTail(int fd, Sauce& s) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return SauceFound::None;
+  uint64_t size = static_cast<uint64_t>(st.st_size);
+  std::string tail(SauceTailBytes(size), '\0');
+  ssize_t got = pread(fd, tail.data(), tail.size(), static_cast<off_t>(size - tail.size()));
+  if (got < 0) return SauceFound::None;
+  tail.resize(static_cast<size_t>(got));
+  return ParseSauce(tail, size, s);
 }
 
 // A regular file only: a folder, FIFO or device would hang or read as nothing. The picture
@@ -74,6 +93,7 @@ static bool ReadAnsiFile(const std::string& path, std::string& error) {
     FeedAnsi(Decoder, Chunk, static_cast<size_t>(got));
   }
   if (got < 0) reason = pc::HostErrorReason(errno);
+  ReadSauceTail(fd, InSauce);
   close(fd);
   if (got < 0) {
     error = "cannot read " + path + ": " + reason;
@@ -84,18 +104,13 @@ static bool ReadAnsiFile(const std::string& path, std::string& error) {
   return true;
 }
 
-// The reason is what the host said last, when it said anything.
-static std::string WriteError(const std::string& path) {
-  return "cannot write " + path + (errno ? ": " + pc::HostErrorReason(errno) : "");
-}
-
+// Through the editor's safe save: a new file beside the old one, flushed and renamed over it
+// with the old one's permissions, so a failure leaves the old output whole and the output may
+// be the input itself.
 static bool WriteBytes(const std::string& path, const std::string& bytes, std::string& error) {
-  errno = 0;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (f && std::fclose(f) != 0) ok = false;
-  if (!ok) error = WriteError(path);
-  return ok;
+  int e = pc::HostSaveFile(path, bytes);
+  if (e != pc::DosOk) error = "cannot write " + path + ": " + pc::SaveErrorReason(e);
+  return e == pc::DosOk;
 }
 
 // The editor's screen set-up and colour table, the canvas rows painted, the canvas cropped.
@@ -103,12 +118,12 @@ static bool WriteCanvasPng(const std::string& path, std::string& error) {
   SetGraphMode(1);
   LoadPalette();
   RedrawRows(0, ShownRows - 1);
-  errno = 0;
-  if (!pc::WriteIndexedPng(path, &pc::Vram[CanvasTopPx][0], pc::ScreenWidth, CanvasHeightPx)) {
-    error = WriteError(path);
+  std::string png;
+  if (!pc::EncodeIndexedPng(&pc::Vram[CanvasTopPx][0], pc::ScreenWidth, CanvasHeightPx, png)) {
+    error = "cannot write " + path + ": the PNG could not be made";
     return false;
   }
-  return true;
+  return WriteBytes(path, png, error);
 }
 
 static int Convert(const std::string& in, const std::string& out) {
@@ -123,10 +138,43 @@ static int Convert(const std::string& in, const std::string& out) {
   pc::headless::Start();
   CanvasReset();
   if (!ReadAnsiFile(in, error)) return Fail(error);
-  bool ok = kind == ".ans"   ? WriteBytes(out, EncodeAnsi(), error)
+  bool ok = kind == ".ans"   ? WriteBytes(out, WithSauce(EncodeAnsi(), InSauce), error)
             : kind == ".txt" ? WriteBytes(out, EncodePlainText(), error)
                              : WriteCanvasPng(out, error);
   return ok ? 0 : Fail(error);
+}
+
+static void PrintField(const char* name, const std::string& text) {
+  std::printf("%s: %s\n", name, pc::PrintableName(text).c_str());
+}
+
+static void PrintSauce(const SauceFields& f) {
+  PrintField("Title", f.Title);
+  PrintField("Author", f.Author);
+  PrintField("Group", f.Group);
+  PrintField("Date", f.Date);
+  std::printf("FileSize: %u\nDataType: %u\nFileType: %u\n", f.FileSize, f.DataType, f.FileType);
+  for (int i = 0; i < 4; i++) std::printf("TInfo%d: %u\n", i + 1, f.TInfo[i]);
+  std::printf("Comments: %u\nTFlags: 0x%02X\n", f.Comments, f.TFlags);
+  PrintField("TInfoS", f.TInfoS);
+  for (int i = 0; i < f.Comments; i++) PrintField("Comment", f.CommentLines[i]);
+}
+
+// The fields one a line, "Name: value"; a file without a sound record says so.
+static int Info(const std::string& in) {
+  std::string reason;
+  int fd = pc::OpenHostInput(in, reason);
+  if (fd < 0) return Fail("cannot read " + in + ": " + reason);
+  Sauce s;
+  SauceFound found = ReadSauceTail(fd, s);
+  close(fd);
+  if (found == SauceFound::None) std::printf("no SAUCE record\n");
+  if (found == SauceFound::Damaged) std::printf("damaged SAUCE record, ignored\n");
+  if (found != SauceFound::Valid) return 0;
+  static SauceFields fields;
+  ReadSauceFields(s, fields);
+  PrintSauce(fields);
+  return 0;
 }
 
 int main(int argc, char** argv) {
@@ -140,6 +188,7 @@ int main(int argc, char** argv) {
   }
   // Whatever the library throws (a full memory, a file system error) still ends in one line.
   try {
+    if (std::strcmp(argv[1], "--info") == 0) return Info(argv[2]);
     return Convert(argv[1], argv[2]);
   } catch (const std::exception& e) {
     return Fail(std::string(argv[1]) + ": " + e.what());

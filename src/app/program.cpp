@@ -18,6 +18,7 @@
 #include "commands/effects.h"
 #include "commands/file_commands.h"
 #include "files/file_dialog.h"
+#include "files/sauce.h"
 #include "platform/dos.h"
 #include "textgen/font_module.h"
 #include "ui/console.h"
@@ -46,6 +47,7 @@ void ResetProgramState() {
   FontModuleReset();
   UndoReset();
   FileCommandsReset();
+  SauceReset();
   WindowTitleReset();
 }
 

@@ -11,6 +11,7 @@
 #include "canvas/canvas.h"
 #include "canvas/changes.h"
 #include "canvas/cursor.h"
+#include "platform/vga.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"
 
@@ -18,8 +19,8 @@ namespace {
 constexpr int CellPx = 8;                        // a cell is 8x8 pixels
 constexpr int CellPixels = CellPx * CellPx;
 constexpr int ShotTop = CellTop(0);              // pixel rows of the canvas cells: 10..249
-constexpr int ShotBottom = CellTop(ShownRows) - 1;
-constexpr int ShotRight = CellLeft(ShownCols) - 1;
+constexpr int ShotRows = ShownRows * CellPx;
+constexpr size_t ShotBytes = static_cast<size_t>(ShotRows) * pc::ScreenWidth;
 constexpr unsigned ImageHeader = 4;              // of GetImage's buffers: width - 1, height - 1
 constexpr uint8_t RawPixels = 0xFF;              // colour byte of a cell kept pixel by pixel
 
@@ -40,10 +41,17 @@ int Depth = 0;  // open BeginUndoStep calls
 // The planes, marks and canvas pixels as the open step found them.
 uint8_t StartChar[CanvasCols][CanvasRows], StartFore[CanvasCols][CanvasRows], StartBack[CanvasCols][CanvasRows];
 Marks StartMarks{};
-std::vector<uint8_t> StartShot, EndShot;  // GetImage buffers of the canvas rows
+// The canvas rows' pixels, whole framebuffer rows, when the open step began and ended.
+uint8_t StartShot[ShotRows][pc::ScreenWidth], EndShot[ShotRows][pc::ScreenWidth];
 std::deque<Step> Done;                    // oldest first
 std::vector<Step> Undone;                 // the next redo last
 size_t Bytes = 0;                         // held by both lists
+
+// A changed cell: place and plane bytes, then its pixels twice in two colours; the two cells
+// under the cursor mark (before and after) are kept raw, 24 bytes more on each side.
+constexpr size_t CellRecordBytes = 8 + 2 * 9;
+constexpr size_t LargestStepBytes = sizeof(Step) + ShownCols * ShownRows * CellRecordBytes + 2 * 2 * 24;
+static_assert(1000 * LargestStepBytes <= UndoBudgetBytes, "1,000 steps of every cell fit");
 }  // namespace
 
 static Marks MarksNow() { return {CursorX, CursorY, BlockX1, BlockY1, BlockX2, BlockY2}; }
@@ -72,15 +80,14 @@ size_t UndoSteps() { return Done.size(); }
 size_t RedoSteps() { return Undone.size(); }
 size_t UndoHistoryBytes() { return Bytes; }
 
-static void CaptureCanvas(std::vector<uint8_t>& shot) {
-  shot.resize(ImageSize(0, ShotTop, ShotRight, ShotBottom));
-  GetImage(0, ShotTop, ShotRight, ShotBottom, shot.data());
+// Taken on every key and click, so straight from the framebuffer: its rows are the canvas rows.
+static void CaptureCanvas(uint8_t (&shot)[ShotRows][pc::ScreenWidth]) {
+  std::memcpy(shot, &pc::Vram[ShotTop][0], ShotBytes);
 }
 
 // The 64 pixels of cell (x, y) in a capture, row by row.
-static void CellOf(const std::vector<uint8_t>& shot, int x, int y, uint8_t (&out)[CellPixels]) {
-  const uint8_t* row = shot.data() + ImageHeader + (CellTop(y) - ShotTop) * (ShotRight + 1) + CellLeft(x);
-  for (int r = 0; r < CellPx; r++) std::memcpy(out + r * CellPx, row + r * (ShotRight + 1), CellPx);
+static void CellOf(const uint8_t (&shot)[ShotRows][pc::ScreenWidth], int x, int y, uint8_t (&out)[CellPixels]) {
+  for (int r = 0; r < CellPx; r++) std::memcpy(out + r * CellPx, &shot[y * CellPx + r][CellLeft(x)], CellPx);
 }
 
 // A cell shows at most two colours, except under the cursor mark: then a colour byte (first
@@ -141,6 +148,15 @@ static bool PlanesDiffer(int x, int y) {
          StartBack[x][y] != BackPlane[x][y];
 }
 
+// Most steps touch a few rows: a row whose pixels and plane bytes are all as they were is
+// passed over whole.
+static bool RowUnchanged(int y) {
+  if (std::memcmp(StartShot[y * CellPx], EndShot[y * CellPx], sizeof StartShot[0] * CellPx) != 0) return false;
+  for (int x = 0; x < ShownCols; x++)
+    if (PlanesDiffer(x, y)) return false;
+  return true;
+}
+
 static void Record(Step& s, int x, int y, const uint8_t (&before)[CellPixels], const uint8_t (&after)[CellPixels]) {
   const uint8_t place[8] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y),
                             StartChar[x][y], StartFore[x][y], StartBack[x][y],
@@ -167,7 +183,8 @@ void EndUndoStep() {
   CaptureCanvas(EndShot);
   Step s{StartMarks, MarksNow(), {}};
   bool pictureChanged = false;
-  for (int y = 0; y < ShownRows; y++)
+  for (int y = 0; y < ShownRows; y++) {
+    if (RowUnchanged(y)) continue;
     for (int x = 0; x < ShownCols; x++) {
       uint8_t before[CellPixels], after[CellPixels];
       CellOf(StartShot, x, y, before);
@@ -177,6 +194,7 @@ void EndUndoStep() {
       pictureChanged |= planes;
       Record(s, x, y, before, after);
     }
+  }
   if (!pictureChanged) return;
   Keep(std::move(s));
   // Noticed as unsaved already, unless the step itself ended on a picture on disk (Öffnen).
@@ -185,9 +203,11 @@ void EndUndoStep() {
 
 // Paints a cell's pixels where the screen differs from them.
 static void PaintPixels(int x, int y, const uint8_t (&p)[CellPixels]) {
+  bool same = true;
+  for (int r = 0; r < CellPx && same; r++) same = std::memcmp(&pc::Vram[CellTop(y) + r][CellLeft(x)], p + r * CellPx, CellPx) == 0;
+  if (same) return;
   uint8_t image[ImageHeader + CellPixels];
   GetImage(CellLeft(x), CellTop(y), CellLeft(x) + CellPx - 1, CellTop(y) + CellPx - 1, image);
-  if (std::memcmp(image + ImageHeader, p, CellPixels) == 0) return;
   std::memcpy(image + ImageHeader, p, CellPixels);
   PutImage(CellLeft(x), CellTop(y), image, CopyPut);
 }

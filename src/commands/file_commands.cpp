@@ -10,6 +10,7 @@
 #include "files/ansi_writer.h"
 #include "files/file_dialog.h"
 #include "files/file_tests.h"
+#include "files/sauce.h"
 #include "platform/dos.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
@@ -34,7 +35,7 @@ const char* const AboutLines[12] = {
     "               V E R S I O N  2.0   ·   ansimal, für Zeichner von ANSI-Kunst",
     "",
     "                         Release Date: 01-09-1995",
-    "            Ein Klick in dieses Fenster, und es kann losgehen.",
+    "     Ein Klick in dieses Fenster, und es kann losgehen.  Strg+Z: rückgängig.",
 };
 const char* const GoodbyeLines[5] = {
     "╔════════════════════╗",
@@ -93,6 +94,7 @@ void CmdNew() {
   bool saved = !PictureHasUnsavedChanges();
   ClearCanvas();
   PictureName.clear();
+  SauceReset();
   if (saved) MarkPictureSaved();
   Panel3D(0, 10, 639, 250, 7, 7, 7);
   ToggleCursorMark();

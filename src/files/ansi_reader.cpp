@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "files/sauce.h"
 #include "platform/dos.h"
 
 namespace {
@@ -228,15 +229,33 @@ static int FeedFile(AnsiDecoder& d, int handle) {
   return pc::DosOk;
 }
 
+// The file's last bytes, where a SAUCE record would be; the picture before it is read already.
+static int ReadSauceTail(int handle, Sauce& s) {
+  uint64_t size = 0, at = 0;
+  if (int e = pc::DosSeek(handle, 0, pc::SeekEnd, size)) return e;
+  size_t n = SauceTailBytes(size);
+  if (int e = pc::DosSeek(handle, static_cast<int64_t>(size - n), pc::SeekStart, at)) return e;
+  std::string tail(n, '\0');
+  uint32_t got = 0;
+  if (int e = pc::DosRead(handle, tail.data(), static_cast<uint32_t>(n), got)) return e;
+  tail.resize(got);
+  ParseSauce(tail, size, s);
+  return pc::DosOk;
+}
+
 int ReadAnsi(const std::string& dosName) {
   AnsiDecoder& d = FileDecoder;
+  Sauce sauce;
   int handle = -1;
   int error = pc::DosOpen(dosName, pc::OpenRead, handle);
   if (error != pc::DosOk) return error;
   StartAnsi(d);
   error = FeedFile(d, handle);
+  if (error == pc::DosOk) error = ReadSauceTail(handle, sauce);
   int closeError = pc::DosClose(handle);
   if (error == pc::DosOk) error = closeError;
-  if (error == pc::DosOk) StoreAnsiPicture(d);
-  return error;
+  if (error != pc::DosOk) return error;
+  StoreAnsiPicture(d);
+  PictureSauce = sauce;
+  return pc::DosOk;
 }

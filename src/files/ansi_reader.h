@@ -51,5 +51,6 @@ void DecodeAnsi(AnsiDecoder& d, const std::string& bytes);
 void StoreAnsiPicture(const AnsiDecoder& d);
 
 // Reads the file at a DOS path; 0 or the DOS error number. The canvas is replaced only when
-// the whole file was read; on an error it keeps every cell.
+// the whole file was read; on an error it keeps every cell. The file's SAUCE record, or none,
+// becomes the picture's (PictureSauce) with it.
 int ReadAnsi(const std::string& dosName);

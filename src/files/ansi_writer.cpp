@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "canvas/canvas.h"
+#include "files/sauce.h"
 #include "platform/dos.h"
 
 namespace {
@@ -83,7 +84,9 @@ std::string EncodePlainText() {
 }
 
 // DOS's safe save: a failure leaves the old file as it was.
-int WriteAnsi(const std::string& dosName) { return pc::DosSaveFile(dosName, EncodeAnsi()); }
+int WriteAnsi(const std::string& dosName) {
+  return pc::DosSaveFile(dosName, WithSauce(EncodeAnsi(), PictureSauce));
+}
 
 int WritePlainText(const std::string& dosName) {
   return pc::DosSaveFile(dosName, EncodePlainText());

@@ -13,6 +13,7 @@ std::string EncodeAnsi();
 // The same rows without codes and without the closing line.
 std::string EncodePlainText();
 
-// Create or replace the file at a DOS path; 0 or the DOS error number.
+// Create or replace the file at a DOS path; 0 or the DOS error number. The ANSI screen carries
+// the picture's SAUCE record, when it came with one.
 int WriteAnsi(const std::string& dosName);
 int WritePlainText(const std::string& dosName);

@@ -626,6 +626,17 @@ int DosWrite(int handle, const void* buf, uint32_t n) {
   return WriteAll(f->Fd, static_cast<const char*>(buf), n);
 }
 
+int DosSeek(int handle, int64_t offset, int origin, uint64_t& position) {
+  OpenFile* f = FileOf(handle);
+  if (!f) return DosInvalidHandle;
+  static const int Whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+  if (origin < SeekStart || origin > SeekEnd) return DosAccessDenied;
+  off_t at = lseek(f->Fd, static_cast<off_t>(offset), Whence[origin]);
+  if (at < 0) return DosError(errno, Op::Read);
+  position = static_cast<uint64_t>(at);
+  return DosOk;
+}
+
 int DosClose(int handle) {
   OpenFile* f = FileOf(handle);
   if (!f) return DosInvalidHandle;

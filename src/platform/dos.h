@@ -89,6 +89,10 @@ int DosOpen(const std::string& path, int mode, int& handle);   // existing files
 int DosRead(int handle, void* buf, uint32_t n, uint32_t& got);
 int DosWrite(int handle, const void* buf, uint32_t n);
 int DosClose(int handle);
+// Moves the file position as DOS's seek does, from the start, the current position or the end;
+// position is the new one.
+constexpr int SeekStart = 0, SeekCurrent = 1, SeekEnd = 2;
+int DosSeek(int handle, int64_t offset, int origin, uint64_t& position);
 constexpr int FirstHandle = 5;  // 0..4 are the standard devices, as in DOS
 constexpr int MaxHandles = 16;
 

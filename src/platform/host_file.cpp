@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
+
+#include "platform/dos.h"
 
 namespace pc {
 
@@ -46,6 +49,16 @@ std::string HostErrorReason(int err) {
     case EFBIG: return "file too large for the file system";
     case EIO: return "input/output error";
     default: return std::strerror(err);
+  }
+}
+
+std::string SaveErrorReason(int dosError) {
+  switch (dosError) {
+    case DosPathNotFound: return "no such folder";
+    case DosAccessDenied: return "permission denied, or a read-only file";
+    case DosDiskWriteError: return "no space left on the disk, or a write error";
+    case DosAccessNotKept: return "its group or access list cannot be kept";
+    default: return "DOS error " + std::to_string(dosError);
   }
 }
 

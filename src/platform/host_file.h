@@ -16,6 +16,8 @@ bool ReadHostFile(const std::string& hostPath, size_t maxBytes, std::string& byt
 bool HostOutputAllowed(const std::string& hostPath, std::string& reason);
 // The reason for an errno of a failed open, stat, read or write.
 std::string HostErrorReason(int err);
+// The reason for the DOS error a failed save (DosSaveFile, HostSaveFile) reported.
+std::string SaveErrorReason(int dosError);
 // "16 MiB" for whole mebibytes, else the bytes.
 std::string SizeText(size_t bytes);
 // The text with control characters shown as "?", so a message stays one line.

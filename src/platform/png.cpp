@@ -8,6 +8,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/vga.h"
 
@@ -55,8 +56,10 @@ static bool WriteRows(FILE* f, const uint8_t* const* rows, int width, int height
   return fclose(f) == 0 && ok;
 }
 
-bool WriteIndexedPng(const std::string& hostPath, const uint8_t* pixels, int width, int height) {
-  if (width <= 0 || height <= 0) return false;
+// Screen colours kept to the sixteen palette entries, written to f (closed either way); the
+// callers have refused an empty picture before opening f.
+static bool WriteColours(FILE* f, const uint8_t* pixels, int width, int height) {
+  if (!f) return false;
   std::vector<uint8_t> colours(pixels, pixels + static_cast<size_t>(width) * height);
   std::vector<const uint8_t*> rows(height);
   for (int y = 0; y < height; y++) {
@@ -64,9 +67,22 @@ bool WriteIndexedPng(const std::string& hostPath, const uint8_t* pixels, int wid
     // A palette index past the sixteen entries would make a file readers refuse.
     for (int x = 0; x < width; x++) colours[static_cast<size_t>(y) * width + x] &= 0x0F;
   }
-  FILE* f = fopen(hostPath.c_str(), "wb");
-  if (!f) return false;
   return WriteRows(f, rows.data(), width, height);
+}
+
+bool WriteIndexedPng(const std::string& hostPath, const uint8_t* pixels, int width, int height) {
+  if (width <= 0 || height <= 0) return false;
+  return WriteColours(fopen(hostPath.c_str(), "wb"), pixels, width, height);
+}
+
+bool EncodeIndexedPng(const uint8_t* pixels, int width, int height, std::string& bytes) {
+  if (width <= 0 || height <= 0) return false;
+  char* buffer = nullptr;
+  size_t size = 0;
+  bool ok = WriteColours(open_memstream(&buffer, &size), pixels, width, height);
+  if (ok) bytes.assign(buffer, size);
+  free(buffer);
+  return ok;
 }
 
 bool WriteScreenPng(const std::string& hostPath) {

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <string_view>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/dos.h"
 #include "platform/host_file.h"
 #include "textgen/font_module.h"
 
@@ -297,11 +297,9 @@ bool WriteModule(const std::string& chrPath) {
     for (const std::string& row : g.Rows) fits = fits && AddModuleLine(row);
     if (!fits) return false;
   }
-  const std::string& text = Fig.Module;
-  std::ofstream out(chrPath, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) return Fail("cannot write " + chrPath);
+  // The editor's safe save: a failure leaves an old module whole.
+  int e = pc::HostSaveFile(chrPath, Fig.Module);
+  if (e != pc::DosOk) return Fail("cannot write " + chrPath + ": " + pc::SaveErrorReason(e));
   return true;
 }
 

@@ -23,14 +23,6 @@ namespace {
 const std::string HiFile = "\x1B[37m\x1B[40mHi\x1B[30m \r\n\x1B[0m\r\n";
 constexpr int OkButtonX = 340, FieldY = 62;
 
-// "/tmp/x/a.ans" is "C:\tmp\x\a.ans".
-std::string OnC(const std::string& hostPath) {
-  std::string dos = "C:" + hostPath;
-  for (char& c : dos)
-    if (c == '/') c = '\\';
-  return dos;
-}
-
 struct StartFile : ::testing::Test {
   ScratchFolder folder{"start"};
   void SetUp() override {

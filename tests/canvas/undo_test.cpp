@@ -168,6 +168,18 @@ TEST_F(Undo, EveryKindOfStepGoesBackAndForthExactly) {
          hl::Wait(20);
          EnterFileName("bild.ans");
        }},
+      {"Ctrl+Shift+V",
+       [] {
+         ClickCell(6, 4);
+         hl::Then([] { hl::Clipboard() = "Gr\xC3\xBC\xC3\x9Fe\nzwei"; });
+       },
+       [] { hl::Key(0x16, 0x2F, pc::ShiftCtrl | pc::ShiftLeft); }},
+      {"a file dropped onto the window",
+       [] { MarkBlock(3, 3, 6, 4); },
+       [this] {
+         hl::Drop(folder.Host("bild.ans"));
+         hl::Wait(20);
+       }},
   };
   for (const Case& c : cases) {
     Begin();
@@ -310,4 +322,22 @@ TEST_F(Undo, UndoAndRedoLeaveThePictureUnsavedAndOpeningMarksItSaved) {
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_FALSE(afterOpen);
   EXPECT_TRUE(afterUndo);
+}
+
+TEST_F(Undo, TheStartFileIsOneStepBackToTheBlankPicture) {
+  State blank, opened, undone, redone;
+  Begin();
+  Take(blank);
+  ASSERT_EQ(RunEditor(), 0);
+  Begin();
+  hl::Wait(30);
+  Take(opened);
+  PressUndo();
+  Take(undone);
+  PressRedo();
+  Take(redone);
+  ASSERT_EQ(RunEditor(folder.Host("bild.ans")), 0);
+  EXPECT_EQ(opened.ch[0][0], 'H');
+  EXPECT_EQ(Differences(undone, blank), "");
+  EXPECT_EQ(Differences(redone, opened), "");
 }

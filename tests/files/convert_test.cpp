@@ -125,3 +125,39 @@ TEST_F(ConvertTool, HelpExplainsTheUsage) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_NE(ReadHost(outPath).find("ansimal-convert IN OUT"), std::string::npos);
 }
+
+// Every output replaces the old file whole, as the editor's save does: onto itself, over a file
+// whose permissions stay, and never leaving a temporary file.
+TEST_F(ConvertTool, OutputReplacesTheOldFileWholeKeepsItsPermissionsAndMayBeTheInput) {
+  const std::string saved = "\x1B[31m\x1B[44mH\x1B[33m\x1B[40mi\x1B[30m \r\n\x1B[36m" +
+                            std::string(80, '#') + "\r\n#\x1B[30m \r\n\x1B[0m\r\n";
+  struct Case {
+    const char* what;
+    std::string args;
+    std::string out;
+    mode_t mode;  // of the old output, kept
+  };
+  const Case cases[] = {
+      {"a file onto itself", in + " " + in, in, 0600},
+      {"over a file of its own permissions", in + " " + dir + "/old.ans", dir + "/old.ans", 0604},
+      {"a PNG over a file of its own permissions", in + " " + dir + "/old.png", dir + "/old.png",
+       0640},
+  };
+  for (const Case& c : cases) {
+    WriteHost(in, Picture);
+    if (c.out != in) WriteHost(c.out, "old");
+    chmod(c.out.c_str(), c.mode);
+    ToolRun r = Convert(dir, c.args);
+    EXPECT_EQ(r.exitCode, 0) << c.what << ": " << r.err;
+    struct stat st;
+    ASSERT_EQ(stat(c.out.c_str(), &st), 0) << c.what;
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << c.what;
+    if (c.out.find(".png") == std::string::npos) {
+      EXPECT_EQ(ReadHost(c.out), saved) << c.what;
+    } else {
+      EXPECT_EQ(ReadHost(c.out).substr(1, 3), "PNG") << c.what;
+    }
+    for (const std::string& name : ListHost(dir))
+      EXPECT_EQ(name.rfind(".ansimal-save-", 0), std::string::npos) << c.what << ": " << name;
+  }
+}

@@ -25,14 +25,6 @@ const std::string WorkedExample =
 
 
 
-// "/tmp/x/a.ans" is "C:\tmp\x\a.ans".
-std::string OnC(const std::string& hostPath) {
-  std::string dos = "C:" + hostPath;
-  for (char& c : dos)
-    if (c == '/') c = '\\';
-  return dos;
-}
-
 // A picture in every cell and colours the reader would never set, to see that nothing moved.
 void PaintMarker() {
   for (int x = 0; x < ShownCols; x++)

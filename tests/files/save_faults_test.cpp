@@ -381,3 +381,33 @@ TEST(SaveFaults, KilledInPlaceSaveNeverLeavesTheFileEmptyOrCut) {
   ::testing::Test::RecordProperty("kills_that_left_a_whole_picture", whole);
   fs::remove_all(tmpl);
 }
+
+// --- The converter's outputs on a full disk ---
+
+TEST(SaveFaults, ConverterOnAFullDiskKeepsEveryOldOutputWhole) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount file systems of its own";
+  ChildResult r = RunInFreshFolder([](const std::string& base, int reasonFd) {
+    PrivateMounts(reasonFd);
+    std::string mnt = base + "/mnt";
+    if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0) Refuse(reasonFd, "mount tmpfs");
+    PutIntoPlanes(BusyPicture());
+    WriteHost(base + "/in.ans", EncodeAnsi());
+    const char* outputs[] = {"out.ans", "out.txt", "out.png", "out.chr"};
+    for (const char* out : outputs) WriteHost(mnt + "/" + out, OldFile);
+    FillDisk(mnt + "/filler", 0);
+    for (const char* out : outputs) {
+      std::string in = std::string(out) == "out.chr" ? ANSIMAL_TEST_DIR "/textgen/fixtures/german.flf"
+                                                     : base + "/in.ans";
+      std::string command = std::string(ANSIMAL_BINARY_DIR) + "/ansimal-convert " + in + " " +
+                            mnt + "/" + out + " 2>/dev/null";
+      int status = std::system(command.c_str());
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+      EXPECT_TRUE(ReadHost(mnt + "/" + out) == OldFile) << out << ": the old output is untouched";
+    }
+    EXPECT_EQ(ListHost(mnt), (std::vector<std::string>{"filler", "out.ans", "out.chr", "out.png",
+                                                       "out.txt"}))
+        << "no temporary file";
+  });
+  if (r.code == CouldNotIsolate) GTEST_SKIP() << "no mount namespace: " << r.reason;
+  EXPECT_EQ(r.code, 0) << "the child's failures are reported above it";
+}

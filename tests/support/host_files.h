@@ -18,6 +18,14 @@ inline std::string ReadHost(const std::string& path) {
   return s.str();
 }
 
+// The DOS path on C: (the host's root) of a host path: "/tmp/x/a.ans" is "C:\tmp\x\a.ans".
+inline std::string OnC(const std::string& hostPath) {
+  std::string dos = "C:" + hostPath;
+  for (char& c : dos)
+    if (c == '/') c = '\\';
+  return dos;
+}
+
 inline void WriteHost(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }

@@ -1,0 +1,198 @@
+// SAUCE records kept through a read and a save, byte for byte: with and without a record, with
+// a comment block, and damaged ones that must be left out; the converter keeps them too and
+// shows their fields.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "canvas/canvas.h"
+#include "files/ansi_reader.h"
+#include "files/ansi_writer.h"
+#include "files/sauce.h"
+#include "platform/dos.h"
+#include "platform/headless/headless.h"
+#include "support/host_files.h"
+
+namespace {
+// A picture as the writer writes it, so that a save without a record gives the same bytes.
+const std::string Picture = "\x1B[37m\x1B[40mHi\x1B[30m \r\n\x1B[0m\r\n";
+
+std::string Field(const std::string& text, size_t bytes) {
+  std::string f = text;
+  f.resize(bytes, ' ');
+  return f;
+}
+
+std::string Little32(uint32_t v) {
+  std::string s(4, '\0');
+  for (int i = 0; i < 4; i++) s[i] = static_cast<char>(v >> (8 * i) & 0xFF);
+  return s;
+}
+
+// A record as art tools write one: character data, ANSi, 80 columns, 2 rows.
+std::string Record(const std::string& date, uint32_t fileSize, uint8_t comments) {
+  std::string r = "SAUCE00" + Field("Sonnenaufgang", 35) + Field("Anna", 20) +
+                  Field("Gruppe \x84", 20) + date + Little32(fileSize);
+  r += std::string("\x01\x01\x50\x00\x02\x00\x00\x00\x00\x00", 10);
+  r += static_cast<char>(comments);
+  r += '\x01';  // flags: iCE colours
+  r += Field("IBM VGA", 22);
+  r.resize(SauceRecordBytes, '\0');
+  return r;
+}
+
+std::string Comments(int lines) {
+  std::string c = "COMNT";
+  for (int i = 0; i < lines; i++) c += Field("Zeile " + std::to_string(i + 1), SauceCommentBytes);
+  return c;
+}
+
+const std::string Eof = "\x1A";
+
+struct SauceFiles : ::testing::Test {
+  std::string dir;
+  void SetUp() override {
+    char name[] = "/tmp/ansimal-sauce-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir = name;
+    pc::headless::Start();
+    CanvasReset();
+    SauceReset();
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  // Reads the file through the editor's reader and saves it again as "Ansi".
+  std::string OpenAndSave(const std::string& bytes) {
+    WriteHost(dir + "/in.ans", bytes);
+    EXPECT_EQ(ReadAnsi(OnC(dir + "/in.ans")), pc::DosOk);
+    EXPECT_EQ(WriteAnsi(OnC(dir + "/out.ans")), pc::DosOk);
+    return ReadHost(dir + "/out.ans");
+  }
+};
+}  // namespace
+
+TEST_F(SauceFiles, ASaveWritesTheRecordBackWithTodaysDateAndTheNewSize) {
+  const uint32_t size = static_cast<uint32_t>(Picture.size());
+  struct Case {
+    const char* what;
+    std::string file;      // as opened
+    std::string expected;  // as saved; "today" stands in the record's date
+  };
+  const Case cases[] = {
+      {"no record", Picture, Picture},
+      {"a record", Picture + Eof + Record("19950901", 20, 0),
+       Picture + Eof + Record("today...", size, 0)},
+      {"two comment lines", Picture + Eof + Comments(2) + Record("19950901", 20, 2),
+       Picture + Eof + Comments(2) + Record("today...", size, 2)},
+      {"a comment count with no block", Picture + Eof + Record("19950901", 20, 3), Picture},
+      {"a size past the file", Picture + Eof + Record("19950901", 1000, 0), Picture},
+  };
+  for (const Case& c : cases) {
+    SauceReset();
+    std::string saved = OpenAndSave(c.file);
+    std::string expected = c.expected;
+    size_t date = expected.find("today...");
+    if (date != std::string::npos) expected.replace(date, 8, SauceToday());
+    EXPECT_EQ(saved, expected) << c.what;
+  }
+  // Without the end byte the reader takes the record for text, as it takes any bytes; the
+  // record still ends the saved file, behind a 1Ah of its own.
+  SauceReset();
+  std::string saved = OpenAndSave(Picture + Record("19950901", 5, 0));
+  ASSERT_GE(saved.size(), SauceRecordBytes + 1);
+  EXPECT_EQ(saved.substr(saved.size() - SauceRecordBytes, 7), "SAUCE00");
+  EXPECT_EQ(saved[saved.size() - SauceRecordBytes - 1], '\x1A');
+  // A damaged record or a cut one leaves nothing behind.
+  for (const std::string& file : {Eof + Record("19950901", 0, 200),
+                                  Picture + Eof + Record("19950901", 20, 0).substr(0, 100)}) {
+    SauceReset();
+    saved = OpenAndSave(file);
+    EXPECT_EQ(saved.find("SAUCE00"), std::string::npos);
+    EXPECT_EQ(saved.find('\x1A'), std::string::npos);
+  }
+}
+
+TEST_F(SauceFiles, ARecordStaysWithItsPictureOnly) {
+  OpenAndSave(Picture + Eof + Record("19950901", 20, 0));
+  ASSERT_EQ(WritePlainText(OnC(dir + "/out.txt")), pc::DosOk);
+  EXPECT_EQ(ReadHost(dir + "/out.txt"), "Hi \r\n") << "plain text carries no record";
+  EXPECT_EQ(OpenAndSave(Picture), Picture) << "the next file has none";
+  SauceReset();  // what New does
+  ASSERT_EQ(WriteAnsi(OnC(dir + "/new.ans")), pc::DosOk);
+  EXPECT_EQ(ReadHost(dir + "/new.ans"), EncodeAnsi());
+}
+
+TEST_F(SauceFiles, AFailedReadKeepsThePicturesRecord) {
+  OpenAndSave(Picture + Eof + Record("19950901", 20, 0));
+  EXPECT_NE(ReadAnsi(OnC(dir + "/fehlt.ans")), pc::DosOk);
+  EXPECT_TRUE(PictureSauce.Present);
+}
+
+TEST(Sauce, FieldsAreReadFromTheRecord) {
+  Sauce s;
+  std::string file = Picture + Eof + Comments(2) + Record("19950901", 20, 2);
+  ASSERT_EQ(ParseSauce(file.substr(file.size() - SauceTailBytes(file.size())), file.size(), s),
+            SauceFound::Valid);
+  SauceFields f;
+  ReadSauceFields(s, f);
+  EXPECT_EQ(f.Title, "Sonnenaufgang");
+  EXPECT_EQ(f.Author, "Anna");
+  EXPECT_EQ(f.Group, "Gruppe \u00E4");
+  EXPECT_EQ(f.Date, "19950901");
+  EXPECT_EQ(f.FileSize, 20u);
+  EXPECT_EQ(f.TInfo[0], 80);
+  EXPECT_EQ(f.TInfo[1], 2);
+  EXPECT_EQ(f.Comments, 2);
+  EXPECT_EQ(f.TFlags, 1);
+  EXPECT_EQ(f.TInfoS, "IBM VGA");
+  EXPECT_EQ(f.CommentLines[1], "Zeile 2");
+}
+
+// --- The converter ---
+
+namespace {
+struct ToolOutput {
+  int code;
+  std::string out;
+};
+
+ToolOutput Converter(const std::string& args, const std::string& dir) {
+  std::string out = dir + "/stdout";
+  std::string cmd = std::string(ANSIMAL_BINARY_DIR) + "/ansimal-convert " + args + " >" + out + " 2>/dev/null";
+  int status = std::system(cmd.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadHost(out)};
+}
+}  // namespace
+
+TEST_F(SauceFiles, TheConverterKeepsTheRecordAndShowsItsFields) {
+  WriteHost(dir + "/in.ans", Picture + Eof + Comments(1) + Record("19950901", 20, 1));
+  ASSERT_EQ(Converter(dir + "/in.ans " + dir + "/out.ans", dir).code, 0);
+  EXPECT_EQ(ReadHost(dir + "/out.ans"),
+            Picture + Eof + Comments(1) + Record(SauceToday(), static_cast<uint32_t>(Picture.size()), 1));
+  ToolOutput info = Converter("--info " + dir + "/in.ans", dir);
+  EXPECT_EQ(info.code, 0);
+  EXPECT_EQ(info.out,
+            "Title: Sonnenaufgang\nAuthor: Anna\nGroup: Gruppe \u00E4\nDate: 19950901\n"
+            "FileSize: 20\nDataType: 1\nFileType: 1\nTInfo1: 80\nTInfo2: 2\nTInfo3: 0\n"
+            "TInfo4: 0\nComments: 1\nTFlags: 0x01\nTInfoS: IBM VGA\nComment: Zeile 1\n");
+  struct Case {
+    std::string file;
+    const char* says;
+  } cases[] = {
+      {Picture, "no SAUCE record\n"},
+      {Picture + Eof + Record("19950901", 20, 4), "damaged SAUCE record, ignored\n"},
+  };
+  for (const Case& c : cases) {
+    WriteHost(dir + "/other.ans", c.file);
+    info = Converter("--info " + dir + "/other.ans", dir);
+    EXPECT_EQ(info.code, 0);
+    EXPECT_EQ(info.out, c.says);
+    ASSERT_EQ(Converter(dir + "/other.ans " + dir + "/other-out.ans", dir).code, 0);
+    EXPECT_EQ(ReadHost(dir + "/other-out.ans"), Picture);
+  }
+  EXPECT_EQ(Converter("--info " + dir + "/fehlt.ans", dir).code, 1);
+}
