@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: deps build run test test-plain test-asan build-fuzz fuzz test-fuzz fuzz-check bench install clean
+.PHONY: deps build run test test-plain test-asan build-fuzz fuzz test-fuzz fuzz-check bench install clean web serve-web test-web
 
 deps:
 	@scripts/install-deps.sh
@@ -15,7 +15,7 @@ build: deps
 run: build
 	./build/ansimal
 
-test-plain: build
+test-plain: build web
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 
 test-asan: deps
@@ -44,7 +44,11 @@ test-fuzz: build-fuzz
 fuzz-check: deps
 	scripts/fuzz_check.sh $(FUZZ_SECONDS)
 
-test: test-plain test-asan test-fuzz
+# The headless unit tests once more, built for the browser and run by node.
+test-web: web
+	ctest --test-dir build-web --output-on-failure -j $(JOBS)
+
+test: test-plain test-asan test-web test-fuzz
 
 # Benchmarks, not part of the tests: figures and ratios of one run, side by side (needs Xvfb).
 bench:
@@ -53,8 +57,21 @@ bench:
 	@cmake --build build -j $(JOBS)
 	python3 bench/run.py
 
+# The editor as a static web page in build-web/site (emscripten); `make serve-web` serves it on
+# http://localhost:$(WEB_PORT)/. Debian's emcc finds its JavaScript modules through NODE_PATH.
+WEB_PORT ?= 8080
+WEB_ENV = NODE_PATH=$(if $(NODE_PATH),$(NODE_PATH):)/usr/share/nodejs
+
+web:
+	@scripts/install-deps.sh web
+	@$(WEB_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release > /dev/null
+	@$(WEB_ENV) cmake --build build-web -j $(JOBS)
+
+serve-web: web
+	python3 -m http.server --bind 127.0.0.1 --directory build-web/site $(WEB_PORT)
+
 install: build
 	cmake --install build --prefix "$(PREFIX)"
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-web

@@ -197,7 +197,8 @@ bool PlainGlyph(long code) {
 // The module the font must give, or false when it must be refused.
 bool PlainModule(const std::string& text, std::string& module) {
   Font = PlainFont();
-  if (text.find('\n') == std::string::npos && text.find('\r') != std::string::npos) return false;
+  bool signature = text.rfind("flf2a", 0) == 0;
+  if (signature && text.find('\n') == std::string::npos && text.find('\r') != std::string::npos) return false;
   Font.Lines = SplitAtLf(text);
   std::u32string all;
   Font.Utf8 = FromUtf8(text, all);

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, and only those that are missing.
-# With the argument "bench", also what bench/run.py compares and drives the editor with.
+# With the argument "bench", also what bench/run.py compares and drives the editor with; with
+# "web", the toolchain of the browser build and the browser its test runs in.
 set -euo pipefail
-packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
+packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libx11-dev libgtest-dev libbenchmark-dev
           clang-14 libclang-rt-14-dev xvfb xdotool xclip x11-utils figlet
           acl)
 [ "${1:-}" = bench ] && packages+=(python3 ansilove hyperfine libx11-6 libxtst6)
+[ "${1:-}" = web ] && packages+=(emscripten chromium nodejs python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/program.h"
+#include "files/recovery.h"
+#include "platform/signals.h"
 #include "platform/sdl/sdl_host.h"
 
 namespace {
@@ -52,6 +54,8 @@ int main(int argc, char** argv) {
     case Ask::Wrong: std::fputs(Usage, stderr); return UsageError;
     case Ask::Run: break;
   }
+  CatchEndSignals();
+  UseRecoveryFolder(DefaultRecoveryFolder());
   std::string error;
   if (!pc::StartWindowHost(error)) {
     std::fprintf(stderr, "ansimal: %s\n", error.c_str());

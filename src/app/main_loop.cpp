@@ -13,6 +13,7 @@
 #include "canvas/undo.h"
 #include "commands/commands.h"
 #include "commands/file_commands.h"
+#include "commands/menus.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "ui/console.h"
@@ -28,9 +29,8 @@ void (*CloseRequestHandler)() = CmdQuit;
 
 constexpr uint8_t LeftAlone = 1, RightAlone = 2;
 constexpr uint8_t CtrlAlone = 0x04, CtrlY = 25, Esc = 27, Enter = 0x0D, Backspace = 0x08;
-constexpr uint8_t CtrlO = 0x0F, CtrlS = 0x13, CtrlZ = 0x1A;
+constexpr uint8_t CtrlO = 0x0F, CtrlS = 0x13, CtrlV = 0x16, CtrlZ = 0x1A;
 constexpr uint8_t SharpS = 0xE1;
-constexpr uint8_t CtrlV = 0x16;
 
 void MainLoopReset() {
   KeyScan = KeyShift = QuitFlag = 0;
@@ -60,17 +60,10 @@ void HandleCtrlKey() {
   KeyChar = 0;
 }
 
-// Ctrl+Shift+V, whatever the lock keys: a key of this program's own, where Ctrl+V did nothing.
-static bool PasteTextKey() {
-  uint8_t held = KeyShift & (pc::ShiftRight | pc::ShiftLeft | pc::ShiftCtrl | pc::ShiftAlt);
-  bool shift = held & (pc::ShiftRight | pc::ShiftLeft);
-  return KeyChar == CtrlV && shift && (held & ~(pc::ShiftRight | pc::ShiftLeft)) == pc::ShiftCtrl;
-}
-
-// A command on a key runs as a menu command does: the pointer hidden, the mark left as it is.
+// A command of a key without a menu item, through the same path as a menu command.
 static void RunKeyCommand(void (*command)()) {
   MouseHide();
-  command();
+  RunCommand({"", command, Needs::Nothing, Repaint::Itself});
   MouseShow();
 }
 
@@ -102,6 +95,10 @@ static bool CommandKey() {
       return true;
     case CtrlS:
       RunMenuItem(FileMenuNumber, SaveItem);
+      return true;
+    case CtrlV:  // Ctrl+V alone did nothing and still does nothing
+      if (!shifted || (KeyShift & pc::ShiftAlt)) return false;
+      RunKeyCommand(CmdPasteText);
       return true;
   }
   return false;
@@ -280,7 +277,6 @@ void MainLoop() {
     // What one key changes is one undo step; a key that moves the cursor leaves none.
     BeginUndoStep();
     if (KeyShift == CtrlAlone) HandleCtrlKey();
-    if (PasteTextKey()) RunKeyCommand(CmdPasteText);
     ToggleCursorMark();
     ActOnKey();
     if (QuitFlag == 1) {

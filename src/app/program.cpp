@@ -3,6 +3,7 @@
 #include "app/program.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/font_drive.h"
 #include "app/main_loop.h"
@@ -18,8 +19,11 @@
 #include "commands/effects.h"
 #include "commands/file_commands.h"
 #include "files/file_dialog.h"
+#include "files/recovery.h"
 #include "files/sauce.h"
 #include "platform/dos.h"
+#include "platform/host.h"
+#include "platform/signals.h"
 #include "textgen/font_module.h"
 #include "ui/console.h"
 #include "ui/graphics.h"
@@ -39,6 +43,7 @@ static unsigned RowImageSize() { return ImageSize(0, 0, 640, 8); }
 void ResetProgramState() {
   CanvasReset();
   ResetChanges();
+  RecoveryReset();
   MainScreenReset();
   MainLoopReset();
   ClipboardReset();
@@ -84,6 +89,23 @@ void ShutDown() {
   ReturnToStartDir();
 }
 
+// A signal's end: the picture's copy first, then out at once, whatever dialog is open.
+static void EndBySignal() {
+  WriteRecoveryNow();
+  std::exit(0);
+}
+
+// Once a retrace, also inside dialogs and commands; never twice at once, as writing a copy
+// may look at the time and so start the next retrace's work.
+static void ProgramRetraceWork() {
+  static bool busy = false;
+  if (busy) return;
+  busy = true;
+  if (EndSignalled()) EndBySignal();
+  RecoveryTick(pc::CurrentHost().Now());
+  busy = false;
+}
+
 int RunProgram(const std::string& startFile) {
   if (RegisterBGIdriver() < 0) return 0;
   // Without its real folder, C: would have to stand for another one, and saves land there.
@@ -93,6 +115,7 @@ int RunProgram(const std::string& startFile) {
     return 1;
   }
   StartUp();
+  pc::RetraceWork = ProgramRetraceWork;
   AboutBox();
   CursorX = 0;
   CursorY = 0;
@@ -101,8 +124,11 @@ int RunProgram(const std::string& startFile) {
     RunAsStep([&startFile] { OpenHostFile(startFile); });
     ToggleCursorMark();  // the main loop puts the mark up itself
   }
+  OfferRecoveredPictures();
   MouseShow();
   MainLoop();
+  EndRecovery();
+  pc::RetraceWork = nullptr;
   ShutDown();
   return 0;
 }

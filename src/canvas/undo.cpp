@@ -27,7 +27,6 @@ constexpr uint8_t RawPixels = 0xFF;              // colour byte of a cell kept p
 // Where the cursor and the block marks stood.
 struct Marks {
   uint16_t cursorX, cursorY, x1, y1, x2, y2;
-  bool operator==(const Marks&) const = default;
 };
 
 struct Step {
@@ -204,7 +203,8 @@ void EndUndoStep() {
 // Paints a cell's pixels where the screen differs from them.
 static void PaintPixels(int x, int y, const uint8_t (&p)[CellPixels]) {
   bool same = true;
-  for (int r = 0; r < CellPx && same; r++) same = std::memcmp(&pc::Vram[CellTop(y) + r][CellLeft(x)], p + r * CellPx, CellPx) == 0;
+  for (int r = 0; r < CellPx && same; r++)
+    same = std::memcmp(&pc::Vram[CellTop(y) + r][CellLeft(x)], p + r * CellPx, CellPx) == 0;
   if (same) return;
   uint8_t image[ImageHeader + CellPixels];
   GetImage(CellLeft(x), CellTop(y), CellLeft(x) + CellPx - 1, CellTop(y) + CellPx - 1, image);

@@ -80,7 +80,5 @@ void CmdPasteText() {
   std::string text = pc::ClipboardText();
   if (text.empty()) return;
   int last = PasteIntoPlanes(text);
-  ToggleCursorMark();
-  RedrawRows(CursorY, last);
-  ToggleCursorMark();
+  RedrawRowsUnderMark(CursorY, last);
 }

@@ -363,8 +363,10 @@ static void ChangeDir() {
   int row = RowAt();
   int index = Dirs.Top + row;
   if (row >= ListRows || index >= Dirs.Count) return;
-  pc::DosTieName(JoinDir(CurDir, Dirs.Names[index]), Dirs.Hosts[index]);
-  if (ChangeTo(Dirs.Names[index]) == pc::DosOk)
+  // A subfolder is entered by its own host name, however its name is listed.
+  const std::string& host = Dirs.Hosts[index];
+  bool sub = !host.empty() && host != "." && host != "..";
+  if ((sub ? pc::DosEnterFolder(host) : ChangeTo(Dirs.Names[index])) == pc::DosOk)
     CurDir = pc::DosCurrentDir();
   else
     Beep();
@@ -403,10 +405,13 @@ void FileDialog(std::string& result, const std::string& title) {
   while (!State.Ok && !State.Cancel) PollOnce();
   MouseHide();
   result = State.Cancel || State.Chosen.empty() ? "" : JoinDir(CurDir, State.Chosen);
-  // A row's name stands for the row's own file, however many are listed alike; a typed one
-  // for whatever it finds.
+  // A row's name stands for the row's own file, however many are listed alike; the offered
+  // name for the file it was offered for, which its caller tied; a typed one for whatever it
+  // finds.
   bool fromRow = State.Selected != NoSelection && State.Chosen == Files.Names[State.Selected];
-  if (!result.empty()) pc::DosTieName(result, fromRow ? Files.Hosts[State.Selected] : "");
+  bool offered = State.Selected == NoSelection && State.Chosen == State.Offered;
+  if (!result.empty() && !offered)
+    pc::DosTieName(result, fromRow ? Files.Hosts[State.Selected] : "");
   WaitRetrace();
   Panel3D(Body.X1, Body.Y1, Body.X2, Body.Y2, 0, 0, 0);
   ZoomClose(Body.X1, Body.Y1, Body.X2, Body.Y2, 2, 3, 7, 7);

@@ -321,6 +321,17 @@ int DosChangeDir(const std::string& path) {
   return DosOk;
 }
 
+int DosEnterFolder(const std::string& hostName) {
+  if (hostName.empty() || hostName == "." || hostName == ".." ||
+      hostName.find('/') != std::string::npos)
+    return DosPathNotFound;
+  std::vector<std::string> names = Drives[CurrentDrive].Cwd;
+  names.push_back(hostName);
+  if (!IsFolder(HostPathOf(CurrentDrive, names))) return DosPathNotFound;
+  Drives[CurrentDrive].Cwd = names;
+  return DosOk;
+}
+
 bool DosHostPath(const std::string& dosPath, std::string& hostPath, int& error) {
   Resolved r;
   error = Resolve(dosPath, true, r);

@@ -45,6 +45,9 @@ std::string DosCurrentDir(char drive = 0);
 // Absolute ("C:\x"), drive-relative ("\x") or relative ("x", "..") path; also selects nothing
 // but the folder of its drive, as DOS does.
 int DosChangeDir(const std::string& path);
+// Enters the subfolder of the current drive's current folder that has this host name (a
+// search's HostName), however its name is listed.
+int DosEnterFolder(const std::string& hostName);
 
 // Host path of a DOS path (absolute or relative to the current folder). A name holding "?"
 // where its host name has a character code page 437 lacks still finds its host entry, as long
@@ -56,7 +59,7 @@ int DosChangeDir(const std::string& path);
 bool DosHostPath(const std::string& dosPath, std::string& hostPath, int& error);
 // Ties a listed name to its own host entry: until the next tie, the name at the end of dosPath
 // stands for the entry hostName of that folder, however many entries are listed alike. The
-// file dialog ties the row it acts on. An empty hostName, "." or "..", or one not listed as
+// file dialog ties the file row it gives back. An empty hostName, "." or "..", or one not listed as
 // that name, unties.
 void DosTieName(const std::string& dosPath, const std::string& hostName);
 // The DOS path of a host path (relative ones are taken from the host's current folder): on C:

@@ -3,7 +3,6 @@
 // store instead of eight bit tests. The table is built byte by byte, so it holds on any byte order.
 #pragma once
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -18,7 +17,8 @@ constexpr std::array<uint64_t, 256> MakeGlyphRowMasks() {
   for (int bits = 0; bits < 256; bits++) {
     std::array<uint8_t, GlyphWidth> bytes{};
     for (int k = 0; k < GlyphWidth; k++) bytes[k] = (bits & (0x80 >> k)) ? 0xFF : 0x00;
-    masks[bits] = std::bit_cast<uint64_t>(bytes);
+    // std::bit_cast's own builtin: the browser toolchain's library has no std::bit_cast yet.
+    masks[bits] = __builtin_bit_cast(uint64_t, bytes);
   }
   return masks;
 }

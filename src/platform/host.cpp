@@ -1,6 +1,8 @@
 // The installed host and the machine-wide reset.
 #include "platform/host.h"
 
+#include <sys/stat.h>
+
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -53,9 +55,24 @@ bool TakeDroppedFile(std::string& path) {
   return true;
 }
 
-void OnRetraceStart() { ApplyQueuedButtons(); }
+void (*RetraceWork)() = nullptr;
+
+void OnRetraceStart() {
+  ApplyQueuedButtons();
+  if (RetraceWork) RetraceWork();
+}
+
+// The browser's runtime starts programs with umask 0777, which would give every new file mode
+// 0000; the usual 022 stands in for it.
+static void UsualUmask() {
+#ifdef __EMSCRIPTEN__
+  static const bool set = (umask(022), true);
+  (void)set;
+#endif
+}
 
 void ResetMachine() {
+  UsualUmask();
   CloseRequested = false;
   DropWaiting = false;
   DroppedPath.clear();

@@ -36,8 +36,12 @@ void HostFileDropped(const std::string& path);
 bool FileDropWaiting();
 bool TakeDroppedFile(std::string& path);
 
-// Called by the clock for every retrace that starts: applies queued mouse buttons.
+// Called by the clock for every retrace that starts: applies queued mouse buttons, then runs
+// the program's retrace work, if it set any.
 void OnRetraceStart();
+// What the program does once a retrace whatever it is busy with (a copy of the picture, an end
+// asked for by a signal). It must not wait for time itself.
+extern void (*RetraceWork)();
 
 // The host asked the program to end (window close button); cleared by whoever takes it.
 extern bool CloseRequested;

@@ -94,16 +94,15 @@ int OpenHostInput(const std::string& hostPath, std::string& reason) {
   return fd;
 }
 
-bool ReadHostFile(const std::string& hostPath, size_t maxBytes, std::string& bytes, std::string& reason) {
+HostRead ReadHostFile(const std::string& hostPath, size_t maxBytes, std::string& bytes, std::string& reason) {
   bytes.clear();
   int fd = OpenHostInput(hostPath, reason);
-  if (fd < 0) return false;
-  const std::string tooBig = "larger than " + SizeText(maxBytes) + ", more than any such file needs";
+  if (fd < 0) return HostRead::Refused;
+  reason = "larger than " + SizeText(maxBytes);
   struct stat st;
   if (fstat(fd, &st) == 0 && static_cast<unsigned long long>(st.st_size) > maxBytes) {
     close(fd);
-    reason = tooBig;
-    return false;
+    return HostRead::TooLarge;
   }
   // The file may grow while it is read: the limit holds for what is read, not for its size.
   bytes.resize(static_cast<size_t>(st.st_size));
@@ -117,7 +116,7 @@ bool ReadHostFile(const std::string& hostPath, size_t maxBytes, std::string& byt
       reason = HostErrorReason(errno);
       close(fd);
       bytes.clear();
-      return false;
+      return HostRead::Refused;
     }
     if (got == 0) break;
     have += static_cast<size_t>(got);
@@ -126,10 +125,10 @@ bool ReadHostFile(const std::string& hostPath, size_t maxBytes, std::string& byt
   bytes.resize(have);
   if (have > maxBytes) {
     bytes.clear();
-    reason = tooBig;
-    return false;
+    return HostRead::TooLarge;
   }
-  return true;
+  reason.clear();
+  return HostRead::Done;
 }
 
 bool HostOutputAllowed(const std::string& hostPath, std::string& reason) {

@@ -9,8 +9,10 @@ namespace pc {
 // A descriptor of the regular file at hostPath opened for reading, or -1 with the reason
 // ("no such file", "is a folder", "is a FIFO", ...).
 int OpenHostInput(const std::string& hostPath, std::string& reason);
-// The whole regular file, refused with a reason naming the limit when it holds more than maxBytes.
-bool ReadHostFile(const std::string& hostPath, size_t maxBytes, std::string& bytes, std::string& reason);
+// The whole regular file, or the reason it was refused: Refused for a file that cannot be read,
+// TooLarge (with a reason naming the limit) for one that holds more than maxBytes.
+enum class HostRead { Done, Refused, TooLarge };
+HostRead ReadHostFile(const std::string& hostPath, size_t maxBytes, std::string& bytes, std::string& reason);
 // False with the reason when hostPath names something a file must not be written over or into:
 // a folder, a FIFO, a device or a socket, or a path that cannot lead to a file.
 bool HostOutputAllowed(const std::string& hostPath, std::string& reason);

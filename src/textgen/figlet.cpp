@@ -63,11 +63,14 @@ bool Fail(const std::string& problem) {
 
 bool ReadFont(const std::string& path) {
   std::string reason;
-  if (!pc::ReadHostFile(path, FontBytesMax, Fig.Text, reason)) return Fail("cannot be read: " + reason);
+  pc::HostRead read = pc::ReadHostFile(path, FontBytesMax, Fig.Text, reason);
+  if (read == pc::HostRead::TooLarge) return Fail(reason + ", more than any FIGlet font needs");
+  if (read != pc::HostRead::Done) return Fail("cannot be read: " + reason);
   const std::string& text = Fig.Text;
   Fig.LineCount = static_cast<size_t>(std::count(text.begin(), text.end(), Lf));
   if (!text.empty() && text.back() != Lf) Fig.LineCount++;
-  if (text.find(Lf) == std::string::npos && text.find(Cr) != std::string::npos)
+  bool signature = text.compare(0, SignatureLength, Signature) == 0;
+  if (signature && text.find(Lf) == std::string::npos && text.find(Cr) != std::string::npos)
     return Fail("lines end with CR alone (old Mac text); a FIGlet font ends them with LF or CR LF");
   return true;
 }

@@ -62,13 +62,13 @@ static bool Answered() {
   return ch == EnterKey || ch == EscKey;
 }
 
-void ErrorBox(const char* what, int dosError) {
+void ErrorBoxLines(const char* what, const char* why) {
   SaveArea(BoxX1, BoxY1, BoxX2, BoxY2);
   FlushKeys();
   ZoomOpen(BoxX1, BoxY1, BoxX2, BoxY2, 2, 3);
   Panel3D(BoxX1, BoxY1, BoxX2, BoxY2, 2, 1, 3);
   OutTextXY(BoxX1 + 8, 110, Dos(what));
-  OutTextXY(BoxX1 + 8, 124, Dos(ErrorReason(dosError).c_str()));
+  OutTextXY(BoxX1 + 8, 124, Dos(why));
   Panel3D(OkX1, OkY1, OkX2, OkY2, 3, 9, 2);
   SetColor(1);
   OutTextXY(OkX1 + 19, OkY1 + 4, "OK");
@@ -79,3 +79,5 @@ void ErrorBox(const char* what, int dosError) {
   MouseHide();
   CloseWindowArea(BoxX1, BoxY1, BoxX2, BoxY2);
 }
+
+void ErrorBox(const char* what, int dosError) { ErrorBoxLines(what, ErrorReason(dosError).c_str()); }

@@ -58,7 +58,8 @@ std::string Differences(const State& a, const State& b) {
       std::memcmp(a.back, b.back, sizeof a.back))
     d += "planes; ";
   for (int i = 0; i < 6; i++)
-    if (a.marks[i] != b.marks[i]) d += "mark " + std::to_string(i) + ": " + std::to_string(a.marks[i]) + " vs " + std::to_string(b.marks[i]) + "; ";
+    if (a.marks[i] != b.marks[i])
+      d += "mark " + std::to_string(i) + ": " + std::to_string(a.marks[i]) + " vs " + std::to_string(b.marks[i]) + "; ";
   return d;
 }
 
@@ -171,7 +172,7 @@ TEST_F(Undo, EveryKindOfStepGoesBackAndForthExactly) {
       {"Ctrl+Shift+V",
        [] {
          ClickCell(6, 4);
-         hl::Then([] { hl::Clipboard() = "Gr\xC3\xBC\xC3\x9Fe\nzwei"; });
+         hl::Then([] { hl::Clipboard() = "Gr\xC3\xBC\xC3\x9F" "e\nzwei"; });
        },
        [] { hl::Key(0x16, 0x2F, pc::ShiftCtrl | pc::ShiftLeft); }},
       {"a file dropped onto the window",
@@ -204,16 +205,23 @@ TEST_F(Undo, CursorMovesAndABlockMarkedSinceAreTakenBackToo) {
   Begin();
   Picture();
   ClickCell(5, 3);
-  State before, after;
+  State before, after, undone, redone;
   Take(before);
   hl::Type("xy");
+  Take(after);
   PressExtended(ScanDown);
   MarkBlock(10, 6, 20, 9);
   PressUndo();
   PressUndo();
-  Take(after);
+  Take(undone);
+  MarkBlock(1, 2, 12, 4);  // over the typed cells
+  PressExtended(ScanRight);
+  PressRedo();
+  PressRedo();
+  Take(redone);
   ASSERT_EQ(RunEditor(), 0);
-  EXPECT_EQ(Differences(after, before), "");
+  EXPECT_EQ(Differences(undone, before), "");
+  EXPECT_EQ(Differences(redone, after), "");
 }
 
 TEST_F(Undo, WhatChangesNoCellIsNoStep) {

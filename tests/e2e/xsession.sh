@@ -58,12 +58,19 @@ xs_start() {
   done
   export DISPLAY=:$(tr -d '\n' < "$fdfile")
   xs_log "Xvfb on $DISPLAY, start folder $XS_DIR"
+  xs_launch
+}
+
+# xs_launch: the editor (again) in the start folder on the running X server; returns once its
+# window is mapped. HOME and XDG_STATE_HOME lie in the start folder, so its recovery copies
+# never touch the user's own.
+xs_launch() {
   # X11 even on a Wayland desktop; no sound card wanted.
-  (cd "$XS_DIR" && HOME=$XS_DIR SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-    exec "$XS_EDITOR" > "$XS_DIR/.editor.log" 2>&1) &
+  (cd "$XS_DIR" && HOME=$XS_DIR XDG_STATE_HOME=$XS_DIR/.local/state SDL_VIDEODRIVER=x11 \
+    SDL_AUDIODRIVER=dummy exec "$XS_EDITOR" >> "$XS_DIR/.editor.log" 2>&1) &
   XS_APP_PID=$!
   local deadline=$((SECONDS + XS_TIMEOUT))
-  until XS_WID=$(xdotool search --onlyvisible --name '^ansimal$' 2> /dev/null | head -n 1) &&
+  until XS_WID=$(xdotool search --onlyvisible --name '^ansimal( |$)' 2> /dev/null | head -n 1) &&
     [ -n "$XS_WID" ]; do
     kill -0 "$XS_APP_PID" 2> /dev/null || xs_fail "the editor ended before its window appeared"
     ((SECONDS < deadline)) || xs_fail "the editor's window did not appear"
@@ -254,8 +261,8 @@ xs_click_until() {
 }
 
 # xs_menu_item MENU ITEM: opens menu 1 "Datei", 2 "Bearbeiten" or 3 "Effekte" and picks its
-# item ITEM (0 first, separators counted). The menu takes the item of the last pointer
-# position it saw before the press, so the press waits until the item shows highlighted.
+# item ITEM (0 first, separators counted). The press waits until the item shows highlighted,
+# so that a step that goes wrong fails where it went wrong.
 xs_menu_item() {
   local m=$(($1 - 1)) item=$2
   local title_x=(20 100 170) x1=(0 55 150) x2=(80 200 295) y2=(80 80 120)
@@ -341,8 +348,7 @@ xs_fail() {
 }
 
 # Ends what xs_start started, by its process ids, and removes the start folder. The editor
-# gets SIGKILL: SDL turns SIGTERM into a close request, which the editor answers with its
-# quit question.
+# gets SIGKILL, which leaves nothing to wait for.
 xs_stop() {
   if [ -n "$XS_APP_PID" ]; then
     kill -KILL "$XS_APP_PID" 2> /dev/null || true

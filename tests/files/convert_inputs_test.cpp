@@ -101,16 +101,21 @@ TEST_F(ConvertInputs, EveryRefusedInputOrOutputSaysWhyInOneLine) {
   EXPECT_FALSE(std::ifstream(dir + "/out.chr").good());
 }
 
-// On a full disk the one-line message gives the host's reason.
-TEST_F(ConvertInputs, APngThatCannotBeWrittenSaysWhy) {
+// On a full disk the one-line message gives the host's reason, whatever is written.
+TEST_F(ConvertInputs, AnOutputThatCannotBeWrittenSaysWhy) {
   ASSERT_EQ(mkdir((dir + "/full").c_str(), 0755), 0);
-  ToolRun r = ConvertLimited(dir, dir + "/in.ans " + dir + "/full/out.png",
-                             "mount -t tmpfs -o size=4k tmpfs " + dir + "/full && (cat /dev/zero >" + dir +
-                                 "/full/filler; true)");
-  if (r.exitCode == NoNamespace) GTEST_SKIP() << "no private mount namespace here";
-  EXPECT_EQ(r.exitCode, 1) << r.err;
-  EXPECT_NE(r.err.find("cannot write " + dir + "/full/out.png: no space left on the disk"), std::string::npos) << r.err;
-  EXPECT_TRUE(OneLine(r.err)) << r.err;
+  const std::string fillDisk = "mount -t tmpfs -o size=4k tmpfs " + dir + "/full && (cat /dev/zero >" + dir +
+                               "/full/filler; true)";
+  for (const std::string out : {"out.png", "out.ans", "out.txt", "out.chr"}) {
+    SCOPED_TRACE(out);
+    std::string in = out == "out.chr" ? German : dir + "/in.ans";
+    ToolRun r = ConvertLimited(dir, in + " " + dir + "/full/" + out, fillDisk);
+    if (r.exitCode == NoNamespace) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("cannot write " + dir + "/full/" + out + ": no space left on the disk"), std::string::npos)
+        << r.err;
+    EXPECT_TRUE(OneLine(r.err)) << r.err;
+  }
 }
 
 // A file name holding line ends went into the module's title line, where it made lines of its

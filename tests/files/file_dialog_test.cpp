@@ -410,3 +410,28 @@ TEST_F(FileDialogTest, PathLineShowsThirtyCharactersWholeAndShortensThirtyOne) {
     EXPECT_EQ(ShortPath(CurDir).substr(0, 31), c.Shown) << c.Folder;
   }
 }
+
+// Two folders code page 437 lists alike ("????"): each row enters its own.
+TEST_F(FileDialogTest, FolderRowsListedAlikeEnterTheirOwnFolders) {
+  struct Case {
+    int Row;
+    std::string Listed;
+  };
+  const Case Cases[] = {{4, "k.ans"}, {5, "l.ans"}};
+  for (const Case& c : Cases) {
+    Restart();
+    Make({"Кино/k.ans", "Лето/l.ans"});
+    Shown files;
+    ClickDir(c.Row);
+    Settle();
+    hl::Then([&] { files = ListRows(FileCol); });
+    ClickCancel();
+    Run();
+    EXPECT_EQ(files, Shown{c.Listed}) << c.Row;
+    EXPECT_EQ(CurDir, "D:\\????") << c.Row;
+    std::string host;
+    int e;
+    EXPECT_TRUE(pc::DosHostPath(CurDir + "\\x.ans", host, e)) << c.Row;
+    EXPECT_EQ(host, Root + (c.Row == 4 ? "/Кино/x.ans" : "/Лето/x.ans"));
+  }
+}

@@ -175,3 +175,19 @@ TEST(FileNames, StartFolderThatIsGoneRefusesToStart) {
   Begin();
   EXPECT_EQ(RunEditor(), 1);
 }
+
+// "ansimal пёс.ans" beside an existing "кот.ans" (both listed as "???.ans"): the first save
+// offers the start file's name, and taking it writes the start file, not the other one.
+TEST(FileNames, StartFileListedLikeAnExistingOneIsTheFileSaved) {
+  ScratchFolder folder("start-alike");
+  WriteHost(folder.Host("кот.ans"), Cat);
+  Begin();
+  hl::Type("neu");
+  ChooseItem(FileMenu, SaveItem);
+  ClickOk();  // the offered name, nothing selected
+  ChooseAnsi();
+  Answer(KeyEsc);  // would refuse an overwrite question, if one came
+  EXPECT_EQ(RunEditor("пёс.ans"), 0);
+  EXPECT_TRUE(ReadHost(folder.Host("пёс.ans")) == EncodeAnsi());
+  EXPECT_TRUE(ReadHost(folder.Host("кот.ans")) == Cat);
+}

@@ -18,6 +18,7 @@
 
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "platform/host.h"
 #include "platform/host_file.h"
 #include "support/host_files.h"
 
@@ -482,6 +483,16 @@ TEST_F(Dos, SaveCreatesANewFileWithTheUsualPermissions) {
   EXPECT_EQ(st.st_mode & 07777, 0644u);
   EXPECT_EQ(st.st_size, 0);
   EXPECT_EQ(ListHost(Root + "/other"), std::vector<std::string>{"new.ans"});
+}
+
+// Whatever umask the process started with, the machine's start leaves new files to their owner.
+TEST_F(Dos, AfterTheMachineStartsANewFileIsReadableAndWritableByItsOwner) {
+  pc::ResetMachine();
+  pc::DosMapDrive('D', Root);
+  EXPECT_EQ(pc::DosSaveFile("D:\\other\\new.ans", "x"), pc::DosOk);
+  struct stat st;
+  ASSERT_EQ(stat((Root + "/other/new.ans").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0600, 0600u);
 }
 
 TEST_F(Dos, SaveThroughASymbolicLinkWritesItsTargetAndKeepsTheLink) {

@@ -35,6 +35,7 @@ constexpr uint64_t PollIntervalMicros = 1000;  // Pump looks at SDL's queue at m
 constexpr int ScreenshotSlots = 1000;          // ansimal-000.png .. ansimal-999.png
 
 bool Running = false;                      // between StartWindowHost and StopWindowHost
+bool StopsAtExit = false;                  // a program that exits (on a signal) closes the window too
 std::chrono::steady_clock::time_point Epoch;  // host time 0
 uint64_t LastPoll = 0;                     // host time of the last look at the event queue
 uint64_t LastLook = 0;                     // retraces started at the last look at the frame
@@ -302,6 +303,9 @@ static bool InitVideoQuietly() {
 
 bool StartWindowHost(std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");  // an editor, not a game
+  // SDL would turn SIGINT and SIGTERM into a quit event, which asks the close button's question;
+  // the program takes them itself and ends without one.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (!InitVideoQuietly()) {
     error = std::string("no display: ") + SDL_GetError();
     return false;
@@ -323,6 +327,7 @@ bool StartWindowHost(std::string& error) {
   const char* log = std::getenv("ANSIMAL_FRAME_LOG");
   FrameLog = log && *log ? std::fopen(log, "w") : nullptr;
   Running = true;
+  if (!StopsAtExit) StopsAtExit = std::atexit(StopWindowHost) == 0;
   InstallHost({HostNow, HostAdvanceTo, HostPump, HostTone, HostIdle, HostSetClipboard, HostGetClipboard,
                sdl::SetTitle});
   ResetMachine();

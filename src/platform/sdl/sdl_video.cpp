@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/mouse_driver.h"
+#include "platform/pointer_arrow.h"
 #include "platform/scaler.h"
 #include "platform/sdl/sdl_stats.h"
 #include "platform/view_rect.h"
@@ -28,13 +29,6 @@ namespace {
 constexpr char WindowTitle[] = "ansimal";
 constexpr int DecorationAllowance = 64;  // pixels of title bar and panels kept free on the desktop
 
-// The mouse driver's arrow: '#' black outline, '.' white, ' ' transparent; hot spot top left.
-constexpr int ArrowW = 11, ArrowH = 16;
-constexpr const char* Arrow[ArrowH] = {
-    "##         ", "#.#        ", "#..#       ", "#...#      ", "#....#     ", "#.....#    ",
-    "#......#   ", "#.......#  ", "#........# ", "#.....#####", "#..#..#    ", "#.# #..#   ",
-    "##  #..#   ", "     #..#  ", "     #..#  ", "      ###  ",
-};
 constexpr uint32_t Black = 0x000000, White = 0xFFFFFF;
 
 // A frame as shown: colour indices of every pixel (screen colours, pointer) and their colours.
@@ -64,16 +58,9 @@ Frame Next;                               // the frame being composed
 }  // namespace
 
 static void DrawPointer(uint8_t pixels[ScreenHeight][ScreenWidth], int px, int py) {
-  for (int y = 0; y < ArrowH; y++) {
-    int sy = py + y;
-    if (sy < 0 || sy >= ScreenHeight) continue;
-    for (int x = 0; x < ArrowW; x++) {
-      int sx = px + x;
-      char c = Arrow[y][x];
-      if (sx < 0 || sx >= ScreenWidth || c == ' ') continue;
-      pixels[sy][sx] = c == '#' ? PointerOutline : PointerFill;
-    }
-  }
+  ForEachArrowPixel(px, py, [&](int x, int y, bool outline) {
+    pixels[y][x] = outline ? PointerOutline : PointerFill;
+  });
 }
 
 static void ComposeFrame(Frame& f) {

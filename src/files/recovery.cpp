@@ -1,0 +1,434 @@
+// The recovery copy on disk: its name and lock, when it is written and removed, its format, and
+// the offer of the copies that editors left behind. Copies go through the same safe save as
+// pictures; a copy is only ever renamed or removed once it is in another form.
+#include "files/recovery.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "canvas/changes.h"
+#include "canvas/cursor.h"
+#include "canvas/undo.h"
+#include "files/ansi_writer.h"
+#include "platform/dos.h"
+#include "ui/dialogs.h"
+#include "ui/error_box.h"
+#include "ui/graphics.h"
+#include "ui/mouse.h"
+
+namespace {
+constexpr char Magic[8] = {'A', 'N', 'S', 'I', 'M', 'A', 'L', 'R'};
+constexpr size_t HeaderBytes = 26;  // magic, version, columns, rows, six positions
+constexpr size_t PlaneBytes = CanvasCols * CanvasRows;
+constexpr size_t FileBytes = HeaderBytes + 3 * PlaneBytes + 4;
+constexpr const char* CopySuffix = ".recovery";
+constexpr const char* LockSuffix = ".lock";
+constexpr const char* SetAsideSuffix = ".defekt";
+constexpr const char* NamePattern = "/bild-XXXXXX.lock";
+constexpr int NameAttempts = 8;  // new names tried when another editor took ours
+constexpr int FreeNameAttempts = 100;  // "-2" .. "-99" tried beside a name that is taken
+constexpr uint64_t Never = UINT64_MAX;
+
+// What besides the cells goes into the copy; a change of it alone makes a copy due too.
+struct Placement {
+  uint16_t CursorX, CursorY, BlockX1, BlockY1, BlockX2, BlockY2;
+  bool operator==(const Placement&) const = default;
+};
+
+std::string Folder;             // where copies go; "" keeps none
+std::string Stem;               // own copy's path without its suffix; "" until the first write
+int LockFd = -1;                // the own lock file, held while this editor runs
+bool CopyOnDisk = false;        // the own copy exists
+uint32_t SeenChanges = 0;       // PictureChangeCount at the last tick
+Placement SeenPlacement{};      // the placement at the last tick
+uint64_t PendingSince = Never;  // host microseconds when the first change not in the copy was seen
+uint64_t LastWrite = Never;     // host microseconds of the last write (or attempt)
+RecoveredPicture Offered;       // the copy being offered at start-up
+RecoveredPicture Aside;         // the canvas while a copy is encoded as ANSI in its place
+}  // namespace
+
+// --- The file ---
+
+static uint32_t Crc32(const uint8_t* p, size_t n) {
+  uint32_t crc = 0xFFFFFFFF;
+  for (size_t i = 0; i < n; i++) {
+    crc ^= p[i];
+    for (int bit = 0; bit < 8; bit++) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+  }
+  return ~crc;
+}
+
+static void Put16(std::string& out, uint16_t v) {
+  out += static_cast<char>(v & 0xFF);
+  out += static_cast<char>(v >> 8);
+}
+
+static uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+static void PutPlane(std::string& out, const uint8_t (&plane)[CanvasCols][CanvasRows]) {
+  out.append(reinterpret_cast<const char*>(&plane[0][0]), PlaneBytes);
+}
+
+std::string EncodeRecovery() {
+  std::string out(Magic, sizeof Magic);
+  for (uint16_t v : {RecoveryVersion, uint16_t{CanvasCols}, uint16_t{CanvasRows}}) Put16(out, v);
+  for (uint16_t v : {CursorX, CursorY, BlockX1, BlockY1, BlockX2, BlockY2}) Put16(out, v);
+  PutPlane(out, CharPlane);
+  PutPlane(out, ForePlane);
+  PutPlane(out, BackPlane);
+  uint32_t crc = Crc32(reinterpret_cast<const uint8_t*>(out.data()), out.size());
+  for (int i = 0; i < 4; i++) out += static_cast<char>(crc >> (8 * i) & 0xFF);
+  return out;
+}
+
+static bool ColoursValid(const uint8_t (&plane)[CanvasCols][CanvasRows]) {
+  const uint8_t* p = &plane[0][0];
+  return std::all_of(p, p + PlaneBytes, [](uint8_t c) { return c <= 7; });
+}
+
+// Positions the editor can be in: the cursor on a cell, the marks all unset or an ordered block.
+static bool PlacesValid(const RecoveredPicture& r) {
+  if (r.CursorX >= CanvasCols || r.CursorY >= CanvasRows) return false;
+  if (r.BlockX1 == NoMark && r.BlockY1 == NoMark && r.BlockX2 == NoMark && r.BlockY2 == NoMark)
+    return true;
+  return r.BlockX1 <= r.BlockX2 && r.BlockX2 < CanvasCols && r.BlockY1 <= r.BlockY2 &&
+         r.BlockY2 < CanvasRows;
+}
+
+RecoveryFault DecodeRecovery(const std::string& bytes, RecoveredPicture& out) {
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (bytes.size() < sizeof Magic + 2 || std::memcmp(p, Magic, sizeof Magic) != 0) return RecoveryFault::Corrupt;
+  uint16_t version = Get16(p + 8);
+  if (version > RecoveryVersion) return RecoveryFault::Newer;
+  if (version == 0 || bytes.size() != FileBytes) return RecoveryFault::Corrupt;
+  const uint8_t* end = p + FileBytes - 4;
+  uint32_t crc = static_cast<uint32_t>(end[0] | end[1] << 8 | end[2] << 16 | uint32_t{end[3]} << 24);
+  if (crc != Crc32(p, FileBytes - 4)) return RecoveryFault::Corrupt;
+  if (Get16(p + 10) != CanvasCols || Get16(p + 12) != CanvasRows) return RecoveryFault::Corrupt;
+  RecoveredPicture r;
+  uint16_t* places[] = {&r.CursorX, &r.CursorY, &r.BlockX1, &r.BlockY1, &r.BlockX2, &r.BlockY2};
+  for (int i = 0; i < 6; i++) *places[i] = Get16(p + 14 + 2 * i);
+  std::memcpy(r.Chars, p + HeaderBytes, PlaneBytes);
+  std::memcpy(r.Fores, p + HeaderBytes + PlaneBytes, PlaneBytes);
+  std::memcpy(r.Backs, p + HeaderBytes + 2 * PlaneBytes, PlaneBytes);
+  if (!PlacesValid(r) || !ColoursValid(r.Fores) || !ColoursValid(r.Backs)) return RecoveryFault::Corrupt;
+  out = r;
+  return RecoveryFault::None;
+}
+
+// --- The canvas ---
+
+static void TakeCanvas(RecoveredPicture& r) {
+  std::memcpy(r.Chars, CharPlane, PlaneBytes);
+  std::memcpy(r.Fores, ForePlane, PlaneBytes);
+  std::memcpy(r.Backs, BackPlane, PlaneBytes);
+  r.CursorX = CursorX;
+  r.CursorY = CursorY;
+  r.BlockX1 = BlockX1;
+  r.BlockY1 = BlockY1;
+  r.BlockX2 = BlockX2;
+  r.BlockY2 = BlockY2;
+}
+
+static void PutCanvas(const RecoveredPicture& r) {
+  std::memcpy(CharPlane, r.Chars, PlaneBytes);
+  std::memcpy(ForePlane, r.Fores, PlaneBytes);
+  std::memcpy(BackPlane, r.Backs, PlaneBytes);
+  CursorX = r.CursorX;
+  CursorY = r.CursorY;
+  BlockX1 = r.BlockX1;
+  BlockY1 = r.BlockY1;
+  BlockX2 = r.BlockX2;
+  BlockY2 = r.BlockY2;
+}
+
+static Placement CurrentPlacement() {
+  return {CursorX, CursorY, BlockX1, BlockY1, BlockX2, BlockY2};
+}
+
+// Nothing to keep: no character and no background colour anywhere.
+static bool PictureBlank() {
+  for (int x = 0; x < CanvasCols; x++)
+    for (int y = 0; y < CanvasRows; y++)
+      if (CharPlane[x][y] != Space || BackPlane[x][y] != 0) return false;
+  return true;
+}
+
+// --- Folder, names and locks ---
+
+std::string DefaultRecoveryFolder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state && state[0] == '/') return std::string(state) + "/ansimal";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.local/state/ansimal";
+  return "";
+}
+
+// Every missing folder on the way, private to the user as state folders are.
+static bool MakeFolders(const std::string& path) {
+  for (size_t at = 1; at <= path.size(); at++) {
+    if (at < path.size() && path[at] != '/') continue;
+    std::string part = path.substr(0, at);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+static bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// True while the descriptor is still the file the path names (nobody removed it meanwhile).
+static bool StillNamed(int fd, const std::string& path) {
+  struct stat mine, named;
+  return fstat(fd, &mine) == 0 && stat(path.c_str(), &named) == 0 && mine.st_ino == named.st_ino &&
+         mine.st_dev == named.st_dev;
+}
+
+// A new lock file, locked before its copy ever exists, so another editor never takes a copy
+// of a running one for left behind.
+static bool ClaimOwnName() {
+  if (LockFd >= 0) return true;
+  if (!MakeFolders(Folder)) return false;
+  for (int i = 0; i < NameAttempts; i++) {
+    std::string lock = Folder + NamePattern;
+    int fd = mkostemps(lock.data(), static_cast<int>(std::strlen(LockSuffix)), O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string stem = lock.substr(0, lock.size() - std::strlen(LockSuffix));
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, lock) && !Exists(stem + CopySuffix)) {
+      LockFd = fd;
+      Stem = stem;
+      return true;
+    }
+    close(fd);
+  }
+  return false;
+}
+
+static void RemoveOwnCopy() {
+  if (CopyOnDisk) unlink((Stem + CopySuffix).c_str());
+  CopyOnDisk = false;
+}
+
+void UseRecoveryFolder(const std::string& folder) { Folder = folder; }
+
+void RecoveryReset() {
+  if (LockFd >= 0) close(LockFd);
+  LockFd = -1;
+  Stem.clear();
+  CopyOnDisk = false;
+  SeenChanges = PictureChangeCount();
+  SeenPlacement = CurrentPlacement();
+  PendingSince = LastWrite = Never;
+}
+
+std::string RecoveryCopyPath() { return CopyOnDisk ? Stem + CopySuffix : ""; }
+
+void EndRecovery() {
+  RemoveOwnCopy();
+  if (LockFd >= 0) {
+    unlink((Stem + LockSuffix).c_str());
+    close(LockFd);
+  }
+  RecoveryReset();
+}
+
+// --- Writing ---
+
+// A blank picture keeps the copy there is: after New on unsaved work that copy holds the work.
+static bool WriteCopy() {
+  if (PictureBlank()) return true;
+  if (!ClaimOwnName()) return false;
+  if (pc::HostSaveFile(Stem + CopySuffix, EncodeRecovery()) != pc::DosOk) return false;
+  CopyOnDisk = true;
+  return true;
+}
+
+bool WriteRecoveryNow() {
+  if (Folder.empty() || !PictureHasUnsavedChanges()) return true;
+  SeenChanges = PictureChangeCount();
+  SeenPlacement = CurrentPlacement();
+  PendingSince = Never;
+  return WriteCopy();
+}
+
+void RecoveryTick(uint64_t now) {
+  if (Folder.empty()) return;
+  uint32_t changes = PictureChangeCount();
+  Placement placement = CurrentPlacement();
+  bool news = changes != SeenChanges || !(placement == SeenPlacement);
+  SeenChanges = changes;
+  SeenPlacement = placement;
+  if (!PictureHasUnsavedChanges()) {
+    PendingSince = Never;
+    RemoveOwnCopy();
+    return;
+  }
+  if (news && PendingSince == Never) PendingSince = now;
+  if (PendingSince == Never || now < PendingSince + RecoveryDelayMicros) return;
+  if (LastWrite != Never && now < LastWrite + RecoverySpacingMicros) return;
+  LastWrite = now;
+  if (WriteCopy()) PendingSince = Never;
+}
+
+// --- The offer at start-up ---
+
+// Copies in the folder by name, without their suffix.
+static std::vector<std::string> CopiesInFolder() {
+  std::vector<std::string> stems;
+  DIR* d = opendir(Folder.c_str());
+  if (!d) return stems;
+  std::string suffix = CopySuffix;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+      stems.push_back(Folder + "/" + name.substr(0, name.size() - suffix.size()));
+  }
+  closedir(d);
+  std::sort(stems.begin(), stems.end());
+  return stems;
+}
+
+// The lock of a copy whose editor no longer runs, now held by us; -1 while its editor runs or
+// when the copy is gone. A lock file missing (or left alone without its copy) is made anew.
+static int ClaimLeftCopy(const std::string& stem) {
+  std::string lock = stem + LockSuffix;
+  int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return -1;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !StillNamed(fd, lock)) {
+    close(fd);
+    return -1;
+  }
+  if (!Exists(stem + CopySuffix)) {
+    unlink(lock.c_str());
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+static void LetGo(const std::string& stem, int fd) {
+  unlink((stem + LockSuffix).c_str());
+  close(fd);
+}
+
+// The whole file, refused when it is no regular file or longer than any copy can be.
+static bool ReadCopy(const std::string& path, std::string& bytes) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  char buffer[FileBytes + 1];
+  size_t got = 0;
+  while (ok && got < sizeof buffer) {
+    ssize_t n = read(fd, buffer + got, sizeof buffer - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  if (ok) bytes.assign(buffer, got);
+  return ok;
+}
+
+// A name beside the given one that is not taken: "name.ext", then "name-2.ext" and on.
+static bool FreeName(const std::string& base, const std::string& ext, std::string& name) {
+  for (int i = 1; i < FreeNameAttempts; i++) {
+    name = i == 1 ? base + ext : base + "-" + std::to_string(i) + ext;
+    if (!Exists(name)) return true;
+  }
+  return false;
+}
+
+// Renamed, never removed: a later version or a person may still make something of it.
+static std::string SetAside(const std::string& stem) {
+  std::string name;
+  if (!FreeName(stem, SetAsideSuffix, name) || rename((stem + CopySuffix).c_str(), name.c_str()) != 0)
+    return "";
+  return name.substr(name.rfind('/') + 1);
+}
+
+static void ReportSetAside(const std::string& stem, RecoveryFault fault) {
+  std::string aside = SetAside(stem);
+  std::string why = aside.empty() ? "Sie bleibt, wo sie ist." : "Beiseitegelegt als " + aside;
+  ErrorBoxLines(fault == RecoveryFault::Newer ? "Kopie stammt von einer neueren Version."
+                                              : "Wiederherstellungskopie ist beschädigt.",
+                why.c_str());
+}
+
+// The copy as an ANSI file named after the time it was last written, in the same folder.
+static int KeepAsAnsi(const std::string& stem, const RecoveredPicture& r) {
+  struct stat st;
+  time_t when = stat((stem + CopySuffix).c_str(), &st) == 0 ? st.st_mtime : time(nullptr);
+  struct tm t;
+  localtime_r(&when, &t);
+  char base[48];
+  std::strftime(base, sizeof base, "/bild-%Y-%m-%d-%H%M%S", &t);
+  std::string name;
+  if (!FreeName(Folder + base, ".ans", name)) return pc::DosAccessDenied;
+  TakeCanvas(Aside);
+  PutCanvas(r);
+  std::string bytes = EncodeAnsi();
+  PutCanvas(Aside);
+  return pc::HostSaveFile(name, bytes);
+}
+
+// The picture of the copy becomes the editor's, unsaved, as one undo step like Open; its own
+// copy is written before the old one goes. Entered and left with the cursor mark off.
+static void LoadCopy(const std::string& stem, const RecoveredPicture& r) {
+  ToggleCursorMark();  // an undo step begins and ends with the mark shown
+  RunAsStep([&r] {
+    PutCanvas(r);
+    NotePictureChanged();
+    RedrawRows(0, ShownRows - 1);
+    ToggleCursorMark();
+  });
+  ToggleCursorMark();
+  if (WriteRecoveryNow()) unlink((stem + CopySuffix).c_str());
+}
+
+// True when the copy was loaded.
+static bool OfferCopy(const std::string& stem) {
+  std::string bytes;
+  RecoveryFault fault = ReadCopy(stem + CopySuffix, bytes) ? DecodeRecovery(bytes, Offered)
+                                                           : RecoveryFault::Corrupt;
+  if (fault != RecoveryFault::None) {
+    ReportSetAside(stem, fault);
+    return false;
+  }
+  if (ConfirmBox(Dos("Bild wiederherstellen ?")) == 1) {
+    LoadCopy(stem, Offered);
+    return true;
+  }
+  int error = KeepAsAnsi(stem, Offered);
+  if (error == pc::DosOk) unlink((stem + CopySuffix).c_str());
+  else ErrorBox("Kopie konnte nicht gesichert werden.", error);
+  return false;
+}
+
+void OfferRecoveredPictures() {
+  if (Folder.empty()) return;
+  for (const std::string& stem : CopiesInFolder()) {
+    if (stem == Stem) continue;
+    int fd = ClaimLeftCopy(stem);
+    if (fd < 0) continue;
+    bool loaded = OfferCopy(stem);
+    LetGo(stem, fd);
+    if (loaded) break;
+  }
+  WaitForRelease();  // the press that answered is no press on the canvas
+}

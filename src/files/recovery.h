@@ -1,0 +1,53 @@
+// The recovery copy. While the picture has unsaved changes, a copy of it (cells, colours,
+// cursor, block marks) is kept in a folder of the user's state, one per running editor, locked
+// while that editor runs; at start-up the copies of editors that no longer run are offered back.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "canvas/canvas.h"
+
+// A change waits this long for more before its copy is written, and copies are at least the
+// spacing apart, so typing or a held key costs one write every two seconds at most and the
+// copy is never older than two seconds after the last change.
+constexpr uint64_t RecoveryDelayMicros = 1000000;
+constexpr uint64_t RecoverySpacingMicros = 2000000;
+
+// $XDG_STATE_HOME/ansimal, or ~/.local/state/ansimal when that is unset; "" without a home.
+std::string DefaultRecoveryFolder();
+// Where copies go; "" keeps none (the browser, most tests). Not touched by RecoveryReset.
+void UseRecoveryFolder(const std::string& folder);
+// Start-up: forgets the timing, lets go of an own copy of an earlier run in this process.
+void RecoveryReset();
+
+// Once a retrace: writes the copy when it is due, removes it once the picture is saved.
+void RecoveryTick(uint64_t nowMicros);
+// Writes the copy at once when there is unsaved work (the end by a signal); false when that failed.
+bool WriteRecoveryNow();
+// A normal end: the own copy and its lock are removed.
+void EndRecovery();
+// The own copy's path, "" while none has been written.
+std::string RecoveryCopyPath();
+
+// Copies whose editor no longer runs, one after the other: "OK" loads one into the canvas and
+// ends the offers; "Abbruch" keeps it as an ANSI file in the folder and offers the next. One
+// that cannot be read back whole is reported and set aside under another name.
+void OfferRecoveredPictures();
+
+// --- The file ---
+
+struct RecoveredPicture {
+  uint8_t Chars[CanvasCols][CanvasRows];
+  uint8_t Fores[CanvasCols][CanvasRows];
+  uint8_t Backs[CanvasCols][CanvasRows];
+  uint16_t CursorX, CursorY;
+  uint16_t BlockX1, BlockY1, BlockX2, BlockY2;
+};
+
+enum class RecoveryFault { None, Corrupt, Newer };
+
+constexpr uint16_t RecoveryVersion = 1;
+// The canvas as it is now, in the copy's format: magic, version, sizes, cursor and marks, the
+// planes, and a CRC-32 of everything before it. The current colours are settings, not picture.
+std::string EncodeRecovery();
+RecoveryFault DecodeRecovery(const std::string& bytes, RecoveredPicture& out);

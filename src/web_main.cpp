@@ -1,0 +1,12 @@
+// The editor in a browser page (the browser build's main.cpp).
+#include "app/program.h"
+#include "canvas/changes.h"
+#include "platform/web/web_host.h"
+
+int main() {
+  pc::web::SetUnsavedQuery(PictureHasUnsavedChanges);
+  pc::web::StartWebHost();
+  int code = RunProgram();
+  pc::web::StopWebHost();
+  return code;
+}

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The recovery copy for real, in a window on a private X server: draw, wait three seconds,
+# SIGKILL the editor, start it again, dismiss the About box and answer the offer with OK: the
+# screen is the drawn one. Then SIGTERM, also with a question open: the editor ends within a
+# second with exit code 0 and leaves its copy, written at that moment. And the two mouse
+# mends: "Speichern" clicked 50 ms after the "Datei" title, both buttons on the quit box's OK.
+# usage: recovery_session.sh EDITOR SCREEN_PROBE EVIDENCE_DIR   (exit 77: Xvfb or xdotool missing)
+set -euo pipefail
+here=$(cd "${0%/*}" && pwd)
+# shellcheck source=tests/e2e/xsession.sh
+. "$here/xsession.sh"
+
+[ $# -eq 3 ] || { echo "usage: $0 EDITOR SCREEN_PROBE EVIDENCE_DIR" >&2; exit 2; }
+xs_need_tools
+rm -rf "$3"
+xs_start "$1" "$2" "$3"
+state=$XS_DIR/.local/state/ansimal
+small_dialog=(205 145)
+ok_button=(245 140)
+
+copies() { (cd "$state" 2> /dev/null && ls -- *.recovery 2> /dev/null) || true; }
+
+# The screen as F12 saw it, kept under a name of its own.
+keep_shot() {
+  local shot
+  shot=$(xs_shot) || xs_fail "F12 gave no screenshot"
+  mv "$shot" "$XS_DIR/$1"
+}
+
+# Ends the editor with a signal and waits; END_MS is how long the end took in milliseconds.
+signal_and_time() {
+  local start end
+  start=$(date +%s%N)
+  kill "-$1" "$XS_APP_PID"
+  xs_wait_exit
+  end=$(date +%s%N)
+  END_MS=$(((end - start) / 1000000))
+}
+
+# --- Draw, kill, offer, load ---
+
+xs_dismiss_about
+xs_click_cell 2 1
+xs_type "Gerettet"
+xs_fore 3
+xs_back 4
+xs_type " bunt!"
+xs_click_cell 10 5
+xs_type "Zeile 6"
+sleep 3
+[ -n "$(copies)" ] || xs_fail "no recovery copy three seconds after drawing"
+xs_log "copy written: $(copies)"
+keep_shot drawn.png
+kill -KILL "$XS_APP_PID"
+wait "$XS_APP_PID" 2> /dev/null || true
+XS_APP_PID=""
+[ -n "$(copies)" ] || xs_fail "the copy went with the killed editor"
+
+xs_launch
+xs_dismiss_about
+xs_wait_pixels "offer shown" "${small_dialog[@]}" "$XS_DARK" "${ok_button[@]}" "$XS_GREEN"
+xs_click 269 134  # "OK"
+xs_wait_pixels "offer gone" "${small_dialog[@]}" "$XS_BLACK"
+xs_wait_cursor_at 17 5
+keep_shot loaded.png
+# The menu bar with the cursor's place and the canvas, down to the top of the tool panel (the
+# current colours below are settings and stay as the new editor has them).
+"$XS_PROBE" "$XS_DIR/drawn.png" --sketch | head -n 32 > "$XS_DIR/drawn.txt"
+"$XS_PROBE" "$XS_DIR/loaded.png" --sketch | head -n 32 > "$XS_DIR/loaded.txt"
+if ! cmp -s "$XS_DIR/drawn.txt" "$XS_DIR/loaded.txt"; then
+  diff "$XS_DIR/drawn.txt" "$XS_DIR/loaded.txt" >&2 || true
+  XS_LAST_SHOT=$XS_DIR/loaded.png
+  xs_fail "the loaded picture differs from the drawn one"
+fi
+for y in 10 11 12 13 14 15 16 17 50 51 52 53 54 55 56 57; do
+  for x in 16 24 32 40 88 96 104 112 160 168; do probe+=("$x" "$y"); done
+done
+[ "$("$XS_PROBE" "$XS_DIR/drawn.png" "${probe[@]}")" = "$("$XS_PROBE" "$XS_DIR/loaded.png" "${probe[@]}")" ] ||
+  xs_fail "pixels of the drawn cells differ after loading"
+xs_log "the canvas is the drawn one"
+
+# --- The menu item is the one under the press ---
+
+for attempt in 1 2 3; do
+  xs_move 20 4                   # "Datei", clicked
+  xdotool mousedown 1
+  sleep "$XS_HOLD"
+  xdotool mouseup 1
+  sleep 0.05                     # and 50 ms later a move onto "Speichern" with its press
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$XS_WID" $(xs_window_point 30 34) mousedown 1
+  sleep "$XS_HOLD"
+  xdotool mouseup 1
+  xs_wait_file_dialog
+  xs_click 400 62                # its "Abbruch"
+  xs_wait_cursor_at 0 0
+  xs_log "Speichern 50 ms after Datei, attempt $attempt: the file dialog, not Neu"
+done
+[ "$("$XS_PROBE" "$(xs_shot)" 20 12)" = "$("$XS_PROBE" "$XS_DIR/drawn.png" 20 12)" ] ||
+  xs_fail "the picture changed on the way"
+
+# --- Both buttons at once on the quit box's OK ---
+
+xs_menu_item 1 6                 # "Datei" > "Beenden"
+xs_wait_pixels "quit question shown" "${small_dialog[@]}" "$XS_DARK" "${ok_button[@]}" "$XS_GREEN"
+xs_move 269 134
+xdotool mousedown 1 mousedown 3
+sleep "$XS_HOLD"
+xdotool mouseup 1 mouseup 3
+sleep 1
+kill -0 "$XS_APP_PID" 2> /dev/null || xs_fail "both buttons on OK ended the editor"
+xs_wait_pixels "the question still waits" "${small_dialog[@]}" "$XS_DARK"
+xs_log "both buttons answered nothing"
+
+# --- SIGTERM with the question open ---
+
+signal_and_time TERM
+xs_log "SIGTERM with the quit question open: ended after $END_MS ms, exit code $XS_EXIT_CODE"
+[ "$XS_EXIT_CODE" = 0 ] || xs_fail "exit code $XS_EXIT_CODE after SIGTERM, wanted 0"
+((END_MS < 1000)) || xs_fail "SIGTERM took $END_MS ms"
+[ "$(copies | wc -l)" = 1 ] || xs_fail "after SIGTERM the folder holds: $(copies)"
+
+# --- SIGTERM right after a change: the copy is written at that moment ---
+
+xs_launch
+xs_dismiss_about
+xs_wait_pixels "offer shown" "${small_dialog[@]}" "$XS_DARK" "${ok_button[@]}" "$XS_GREEN"
+xs_click 269 134
+xs_wait_pixels "offer gone" "${small_dialog[@]}" "$XS_BLACK"
+xs_wait_cursor_at 0 0  # where the file dialog left it
+before=$(cat "$state"/*.recovery | md5sum)
+xs_type "x"
+signal_and_time TERM
+xs_log "SIGTERM right after typing: ended after $END_MS ms, exit code $XS_EXIT_CODE"
+[ "$XS_EXIT_CODE" = 0 ] || xs_fail "exit code $XS_EXIT_CODE after SIGTERM, wanted 0"
+((END_MS < 1000)) || xs_fail "SIGTERM took $END_MS ms"
+[ "$(copies | wc -l)" = 1 ] || xs_fail "after SIGTERM the folder holds: $(copies)"
+[ "$(cat "$state"/*.recovery | md5sum)" != "$before" ] || xs_fail "the copy does not hold the last key"
+xs_log "the copy holds the key typed just before the signal"

@@ -1,0 +1,367 @@
+// The recovery copy: when a session writes and removes it, how a left copy is offered and
+// loaded, kept as an ANSI file or set aside when it cannot be read back whole.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "canvas/canvas.h"
+#include "canvas/changes.h"
+#include "files/ansi_writer.h"
+#include "files/recovery.h"
+#include "support/host_files.h"
+#include "support/menu_script.h"
+#include "support/session.h"
+
+using namespace session;
+namespace hl = pc::headless;
+
+namespace {
+constexpr uint64_t RetracesPerSecond = 70;
+
+// Every test keeps its copies in a scratch state folder, never in the user's own.
+struct Recovery : ::testing::Test {
+  ScratchFolder scratch{"recovery"};
+  std::string state = scratch.Host("state/ansimal");
+  void SetUp() override {
+    setenv("XDG_STATE_HOME", scratch.Host("state").c_str(), 1);
+    UseRecoveryFolder(state);
+  }
+  void TearDown() override { UseRecoveryFolder(""); }
+
+  // Names in the state folder ending in the suffix.
+  std::vector<std::string> Named(const std::string& suffix) const {
+    std::vector<std::string> found;
+    struct stat st;
+    if (stat(state.c_str(), &st) != 0) return found;
+    for (const std::string& n : ListHost(state))
+      if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+        found.push_back(n);
+    return found;
+  }
+  std::vector<std::string> Copies() const { return Named(".recovery"); }
+  // The inode of the one copy there is, 0 when there is none: a safe save makes a new one.
+  ino_t CopyInode() const {
+    std::vector<std::string> c = Copies();
+    struct stat st;
+    if (c.size() != 1 || stat((state + "/" + c[0]).c_str(), &st) != 0) return 0;
+    return st.st_ino;
+  }
+  void PutLeftCopy(const std::string& name, const std::string& bytes) {
+    std::filesystem::create_directories(state);
+    WriteHost(state + "/" + name, bytes);
+  }
+};
+
+// A picture with something in every part a copy keeps: characters in all colours, the cursor,
+// a marked block; and current colours, which are settings and stay out of it.
+void DrawPattern() {
+  CanvasReset();
+  for (int x = 0; x < ShownCols; x++)
+    for (int y = 0; y < ShownRows; y++) {
+      CharPlane[x][y] = static_cast<uint8_t>(0x21 + (x * 7 + y * 3) % 0xB0);
+      ForePlane[x][y] = static_cast<uint8_t>((x + y) % 8);
+      BackPlane[x][y] = static_cast<uint8_t>((x / 3 + y) % 8);
+    }
+  ForeColor = 3;
+  BackColor = 4;
+  CursorX = 17;
+  CursorY = 22;
+  BlockX1 = 5, BlockY1 = 2, BlockX2 = 30, BlockY2 = 8;
+}
+
+struct Picture {
+  std::vector<uint8_t> chars, fores, backs;
+  uint16_t places[6];
+  bool operator==(const Picture&) const = default;
+};
+
+Picture CanvasNow() {
+  auto plane = [](const uint8_t (&p)[CanvasCols][CanvasRows]) {
+    return std::vector<uint8_t>(&p[0][0], &p[0][0] + CanvasCols * CanvasRows);
+  };
+  return {plane(CharPlane), plane(ForePlane), plane(BackPlane),
+          {CursorX, CursorY, BlockX1, BlockY1, BlockX2, BlockY2}};
+}
+
+std::string PatternCopy() {
+  DrawPattern();
+  std::string bytes = EncodeRecovery();
+  CanvasReset();
+  return bytes;
+}
+
+// The About box is gone and the first offer (or error box) is up.
+void AfterAbout() { hl::Wait(10); }
+}  // namespace
+
+// --- When the copy is written and removed ---
+
+TEST_F(Recovery, ACopyComesWithinTwoSecondsOfAChangeAndNoneWhileNothingIsUnsaved) {
+  Begin();
+  std::vector<std::pair<uint64_t, bool>> seen;  // retrace, a copy exists
+  auto watch = [&](uint64_t retraces) {
+    for (uint64_t i = 0; i < retraces; i++) {
+      hl::Then([&, r = hl::Cursor()] { seen.push_back({r, !Copies().empty()}); });
+      hl::Wait(1);
+    }
+  };
+  watch(3 * RetracesPerSecond);  // idle, nothing to keep
+  uint64_t typed = hl::Cursor();
+  hl::Type("A");
+  watch(3 * RetracesPerSecond);
+  uint64_t saving = hl::Cursor();
+  ChooseItem(FileMenu, 2);
+  EnterFileName("bild.ans");
+  ChooseAnsi();
+  watch(RetracesPerSecond);
+  uint64_t saved = hl::Cursor();
+  ASSERT_EQ(RunEditor(), 0);
+  uint64_t first = 0;
+  for (auto [r, exists] : seen) {
+    if (r < typed || r >= saved) {
+      EXPECT_FALSE(exists) << "a copy at retrace " << r;
+    }
+    if (exists && !first) first = r;
+  }
+  ASSERT_NE(first, 0u) << "no copy after the change";
+  EXPECT_LE(first - typed, 2 * RetracesPerSecond);
+  EXPECT_LT(first, saving);
+  EXPECT_TRUE(Copies().empty()) << "gone after the save";
+  EXPECT_TRUE(Named(".lock").empty()) << "and the lock with the normal end";
+}
+
+TEST_F(Recovery, AHeldKeyWritesAtMostOnceEveryTwoSecondsAndKeepsTheCopyFresh) {
+  Begin();
+  std::vector<ino_t> versions;
+  for (uint64_t i = 0; i < 6 * RetracesPerSecond; i++) {
+    hl::Key('x', 0x2D);  // one typed character a retrace, faster than any key repeat
+    hl::Then([&] {
+      ino_t now = CopyInode();
+      if (now && (versions.empty() || versions.back() != now)) versions.push_back(now);
+    });
+  }
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_GE(versions.size(), 2u) << "written again while the typing goes on";
+  EXPECT_LE(versions.size(), 4u) << "six seconds of typing, a copy at most every two";
+}
+
+TEST_F(Recovery, TheCopyHoldsThePictureAndNewOnUnsavedWorkKeepsIt) {
+  Begin();
+  hl::Type("Hallo");
+  hl::Wait(3 * RetracesPerSecond);
+  std::string afterTyping, afterNew, typedAgain;
+  auto copyInto = [&](std::string& into) {
+    hl::Then([&] { into = Copies().size() == 1 ? ReadHost(state + "/" + Copies()[0]) : ""; });
+  };
+  copyInto(afterTyping);
+  ChooseItem(FileMenu, 0);  // Neu: the canvas is blank, the work only in the copy
+  hl::Wait(3 * RetracesPerSecond);
+  copyInto(afterNew);
+  hl::Type("B");
+  hl::Wait(3 * RetracesPerSecond);
+  copyInto(typedAgain);
+  ASSERT_EQ(RunEditor(), 0);
+  RecoveredPicture r;
+  ASSERT_EQ(DecodeRecovery(afterTyping, r), RecoveryFault::None);
+  EXPECT_EQ(std::string(r.Chars[0], r.Chars[0] + 1) + char(r.Chars[4][0]), "Ho");
+  EXPECT_EQ(r.CursorX, 5);
+  EXPECT_EQ(afterNew, afterTyping);
+  ASSERT_EQ(DecodeRecovery(typedAgain, r), RecoveryFault::None);
+  std::string written;
+  for (int y = 0; y < CanvasRows; y++)
+    for (int x = 0; x < CanvasCols; x++)
+      if (r.Chars[x][y] != Space) written += static_cast<char>(r.Chars[x][y]);
+  EXPECT_EQ(written, "B") << "the new picture, once it holds something";
+}
+
+TEST_F(Recovery, WritingAtOnceNeedsNoWait) {
+  Begin();
+  hl::Type("S");
+  bool written = false;
+  hl::Then([&] { written = WriteRecoveryNow() && Copies().size() == 1; });
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_TRUE(written);
+}
+
+TEST_F(Recovery, NoFolderNoCopies) {
+  UseRecoveryFolder("");
+  Begin();
+  hl::Type("A");
+  hl::Wait(3 * RetracesPerSecond);
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_FALSE(std::filesystem::exists(state));
+}
+
+// --- The offer at start-up ---
+
+TEST_F(Recovery, ALeftCopyIsOfferedAndOKLoadsItExactly) {
+  DrawPattern();
+  Picture drawn = CanvasNow();
+  PutLeftCopy("bild-left01.recovery", PatternCopy());
+  Begin();
+  AfterAbout();
+  Screen box, loaded;
+  CaptureAt(box);
+  Answer(KeyEnter);
+  CaptureSettled(loaded);
+  hl::Wait(1);
+  Picture seen;
+  std::vector<std::string> copiesThen;
+  std::vector<Cell> differing;
+  hl::Then([&] {
+    seen = CanvasNow();
+    copiesThen = Copies();
+    differing = CellsDifferingFromPlanes(loaded);
+  });
+  PressCtrl(0x1A, 0x2C);  // Ctrl+Z
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_EQ(Pixel(box, 250, 135), 9) << "the confirmation box's OK";
+  EXPECT_TRUE(seen == drawn);
+  EXPECT_EQ(ForeColor, 7) << "the current colours are settings and stay";
+  EXPECT_EQ(CharPlane[0][0], Space) << "the load is one step back";
+  EXPECT_EQ(CursorX, 0);
+  EXPECT_EQ(differing, (std::vector<Cell>{{17, 22}})) << "only the cursor mark";
+  ASSERT_EQ(copiesThen.size(), 1u);
+  EXPECT_NE(copiesThen[0], "bild-left01.recovery") << "the loaded picture has a copy of its own";
+  EXPECT_TRUE(Copies().empty());
+}
+
+TEST_F(Recovery, AbbruchKeepsEachCopyAsAnAnsiFileAndOffersTheNext) {
+  std::string first = PatternCopy();
+  CharPlane[0][0] = 'Z';
+  std::string second = EncodeRecovery();
+  std::string secondAnsi = EncodeAnsi();
+  DrawPattern();
+  std::string firstAnsi = EncodeAnsi();
+  CanvasReset();
+  PutLeftCopy("bild-aaaaaa.recovery", first);
+  PutLeftCopy("bild-bbbbbb.recovery", second);
+  PutLeftCopy("bild-bbbbbb.lock", "");  // a lock file nobody holds
+  Begin();
+  AfterAbout();
+  Answer(KeyEsc);
+  hl::Wait(10);
+  Answer(KeyEsc);
+  hl::Type("x");
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_EQ(CharPlane[0][0], 'x') << "nothing loaded";
+  EXPECT_TRUE(Copies().empty());
+  EXPECT_TRUE(Named(".lock").empty());
+  std::vector<std::string> kept = Named(".ans");
+  ASSERT_EQ(kept.size(), 2u);
+  for (const std::string& name : kept) EXPECT_EQ(name.compare(0, 5, "bild-"), 0) << name;
+  std::vector<std::string> contents = {ReadHost(state + "/" + kept[0]), ReadHost(state + "/" + kept[1])};
+  std::sort(contents.begin(), contents.end());
+  std::vector<std::string> wanted = {firstAnsi, secondAnsi};
+  std::sort(wanted.begin(), wanted.end());
+  EXPECT_EQ(contents, wanted);
+}
+
+TEST_F(Recovery, ARunningEditorsCopyIsLeftAlone) {
+  std::string bytes = PatternCopy();
+  PutLeftCopy("bild-live01.recovery", bytes);
+  PutLeftCopy("bild-live01.lock", "");
+  int held = open((state + "/bild-live01.lock").c_str(), O_RDWR);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  Begin();
+  AfterAbout();
+  hl::Type("x");
+  ASSERT_EQ(RunEditor(), 0);
+  close(held);
+  EXPECT_EQ(CharPlane[0][0], 'x') << "no box took the key";
+  EXPECT_EQ(ReadHost(state + "/bild-live01.recovery"), bytes);
+  EXPECT_EQ(Named(".lock"), std::vector<std::string>{"bild-live01.lock"});
+}
+
+// --- Copies that cannot be read back whole ---
+
+TEST_F(Recovery, DecodingRefusesEveryTruncationAndFlippedByteAndTakesTheWholeCopy) {
+  std::string bytes = PatternCopy();
+  DrawPattern();
+  Picture drawn = CanvasNow();
+  static RecoveredPicture r;
+  ASSERT_EQ(DecodeRecovery(bytes, r), RecoveryFault::None);
+  CanvasReset();
+  std::memcpy(CharPlane, r.Chars, sizeof CharPlane);
+  std::memcpy(ForePlane, r.Fores, sizeof ForePlane);
+  std::memcpy(BackPlane, r.Backs, sizeof BackPlane);
+  CursorX = r.CursorX, CursorY = r.CursorY;
+  BlockX1 = r.BlockX1, BlockY1 = r.BlockY1, BlockX2 = r.BlockX2, BlockY2 = r.BlockY2;
+  EXPECT_TRUE(CanvasNow() == drawn);
+  for (size_t n = 0; n < bytes.size(); n++)
+    ASSERT_EQ(DecodeRecovery(bytes.substr(0, n), r), RecoveryFault::Corrupt) << n << " bytes";
+  EXPECT_EQ(DecodeRecovery(bytes + "x", r), RecoveryFault::Corrupt);
+  for (size_t at = 0; at < bytes.size(); at += 97) {
+    std::string flipped = bytes;
+    flipped[at] ^= 0x10;
+    RecoveryFault f = DecodeRecovery(flipped, r);
+    EXPECT_TRUE(f == RecoveryFault::Corrupt || (at == 8 && f == RecoveryFault::Newer)) << "byte " << at;
+  }
+}
+
+TEST_F(Recovery, ACopyThatCannotBeReadBackIsReportedAndSetAsideAndTheNextIsStillOffered) {
+  std::string good = PatternCopy();
+  std::string newer = good;
+  newer[8] = 2;  // version 2
+  std::string flipped = good;
+  flipped[2000] ^= 1;
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"truncated", good.substr(0, good.size() / 2)},
+      {"a flipped bit", flipped},
+      {"of a newer version", newer},
+      {"no copy at all", "\x1B[31mHallo\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(state);
+    PutLeftCopy("bild-aaaaaa.recovery", c.bytes);
+    PutLeftCopy("bild-bbbbbb.recovery", good);
+    Begin();
+    AfterAbout();
+    Screen box;
+    CaptureAt(box);
+    Answer(KeyEnter);  // the error box
+    hl::Wait(10);
+    Answer(KeyEnter);  // the next copy's offer
+    ASSERT_EQ(RunEditor(), 0);
+    EXPECT_EQ(Pixel(box, 300, 150), 9) << c.what << ": the error box's OK";
+    EXPECT_EQ(Named(".defekt"), std::vector<std::string>{"bild-aaaaaa.defekt"}) << c.what;
+    EXPECT_EQ(ReadHost(state + "/bild-aaaaaa.defekt"), c.bytes) << c.what << ": kept as it was";
+    EXPECT_EQ(CharPlane[5][5], good[26 + 5 * CanvasRows + 5]) << c.what << ": the good one loaded";
+  }
+}
+
+TEST(RecoveryFolder, StateHomeFirstThenTheHomeFolder) {
+  std::string oldState = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
+  std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  struct Case {
+    const char* state;  // nullptr: unset
+    const char* home;
+    std::string folder;
+  } cases[] = {
+      {"/s/state", "/h/user", "/s/state/ansimal"},
+      {nullptr, "/h/user", "/h/user/.local/state/ansimal"},
+      {"", "/h/user", "/h/user/.local/state/ansimal"},
+      {"relative", "/h/user", "/h/user/.local/state/ansimal"},
+      {nullptr, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    c.state ? setenv("XDG_STATE_HOME", c.state, 1) : unsetenv("XDG_STATE_HOME");
+    c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+    EXPECT_EQ(DefaultRecoveryFolder(), c.folder) << (c.state ? c.state : "unset");
+  }
+  oldState.empty() ? unsetenv("XDG_STATE_HOME") : setenv("XDG_STATE_HOME", oldState.c_str(), 1);
+  oldHome.empty() ? unsetenv("HOME") : setenv("HOME", oldHome.c_str(), 1);
+}

@@ -1,0 +1,308 @@
+// The editor's page for real, in headless Chromium: the page's main screen after start-up is
+// the golden picture; then the desktop end-to-end session (dismiss the About box, two lines in
+// two colour pairs, "Datei" > "Speichern" as an ANSI screen, "Beenden" > "OK"), the saved
+// bytes read from the page and through a download, a reload, "Datei" > "Öffnen" of the same
+// file, and the screen compared with the desktop's picture of those cells.
+// usage: node browser_session.mjs SITE_DIR CHROMIUM CONVERT_TOOL MAIN_SCREEN_PNG EVIDENCE_DIR
+import { chromium } from "playwright-core";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+
+const [site, browserPath, convertTool, goldenPng, evidence] = process.argv.slice(2);
+const Timeout = 20000;  // milliseconds any one wait may take
+const Dark = "514528", Middle = "a69255", Light = "ffdf86", Darkest = "302414";
+const Black = "000000", White = "ffffff", Green = "00ff00";
+const Expected = "\x1b[37m\x1b[40mHallo\x1b[30m \r\n\x1b[33m\x1b[44mWelt!\x1b[30m\x1b[40m \r\n\x1b[0m\r\n";
+
+fs.rmSync(evidence, { recursive: true, force: true });
+fs.mkdirSync(evidence, { recursive: true });
+const log = (text) => console.log(`[${new Date().toISOString().slice(11, 23)}] ${text}`);
+
+// --- A static server for the site, on the loopback only ---
+
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
+const server = http.createServer((req, res) => {
+  let file = path.join(site, path.normalize(decodeURIComponent(new URL(req.url, "http://h").pathname)));
+  if (file.endsWith(path.sep)) file += "index.html";
+  fs.readFile(file, (err, data) => {
+    if (err) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+    res.end(data);
+  });
+});
+await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+// A new empty profile: IndexedDB starts empty and lasts across the reload.
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), "ansimal-chromium-"));
+const context = await chromium.launchPersistentContext(profile, {
+  executablePath: browserPath,
+  headless: true,
+  acceptDownloads: true,
+  viewport: { width: 1280, height: 1000 },
+  args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+         "--disable-component-update", "--disable-sync", "--force-color-profile=srgb"],
+});
+const page = context.pages()[0] || (await context.newPage());
+const pageErrors = [];
+page.on("pageerror", (e) => pageErrors.push(e.message));
+page.on("console", (m) => m.type() === "error" && pageErrors.push(m.text()));
+
+let failed = false;
+async function fail(what) {
+  failed = true;
+  await page.screenshot({ path: path.join(evidence, "failure.png") }).catch(() => {});
+  throw new Error(what);
+}
+
+// --- The screen, through the editor's own F12 screenshots (kept in the page) ---
+
+async function shot() {
+  await page.keyboard.press("F12");
+  const handle = await page.waitForFunction(() => AnsimalPage.takeShot(), null, { timeout: Timeout });
+  return Buffer.from(await handle.evaluate((rgba) => Array.from(rgba)));
+}
+const hex = (rgba, x, y) => rgba.subarray((y * 640 + x) * 4, (y * 640 + x) * 4 + 3).toString("hex");
+
+// Screenshots until every [x, y, rgb] shows its colour.
+async function waitPixels(what, ...points) {
+  const deadline = Date.now() + Timeout;
+  for (;;) {
+    const rgba = await shot();
+    if (points.every(([x, y, rgb]) => hex(rgba, x, y) === rgb)) return log(what);
+    if (Date.now() > deadline) await fail(`waited for ${what}: ${points.map(([x, y]) => `${x},${y}=${hex(rgba, x, y)}`)}`);
+    await page.waitForTimeout(50);
+  }
+}
+
+async function someIn(x1, y1, x2, y2, rgb) {
+  const rgba = await shot();
+  for (let y = y1; y <= y2; y++) for (let x = x1; x <= x2; x++) if (hex(rgba, x, y) === rgb) return true;
+  return false;
+}
+
+async function waitSome(what, x1, y1, x2, y2, rgb) {
+  const deadline = Date.now() + Timeout;
+  while (!(await someIn(x1, y1, x2, y2, rgb))) {
+    if (Date.now() > deadline) await fail(`waited for ${what}: no pixel of ${x1},${y1}-${x2},${y2} shows ${rgb}`);
+    await page.waitForTimeout(50);
+  }
+  log(what);
+}
+
+// --- The mouse, in screen pixels through the layout the page drew with ---
+
+async function pagePoint(x, y) {
+  return page.evaluate(([x, y]) => {
+    const canvas = document.getElementById("screen");
+    const r = canvas.getBoundingClientRect();
+    const d = AnsimalPage.layout();
+    const toCssX = r.width / canvas.width, toCssY = r.height / canvas.height;
+    return [r.left + (d.x + ((x + 0.5) * d.w) / 640) * toCssX, r.top + (d.y + ((y + 0.5) * d.h) / 350) * toCssY];
+  }, [x, y]);
+}
+
+async function move(x, y) {
+  const [px, py] = await pagePoint(x, y);
+  await page.mouse.move(px, py);
+  await page.waitForTimeout(30);
+}
+
+async function click(x, y, hold = 120) {
+  await move(x, y);
+  await page.mouse.down();
+  await page.waitForTimeout(hold);
+  await page.mouse.up();
+  await page.waitForTimeout(30);
+}
+
+// A click the main loop takes, repeated until the rectangle shows the colour (a click that
+// comes while the program is busy drawing is read as press and release at once).
+async function clickUntil(what, x, y, x1, y1, x2, y2, rgb) {
+  for (let attempt = 1; attempt <= 3; attempt++) {
+    await click(x, y);
+    const deadline = Date.now() + 4000;
+    do if (await someIn(x1, y1, x2, y2, rgb)) return log(what);
+    while (Date.now() < deadline);
+    log(`${what}: nothing yet after click ${attempt}`);
+  }
+  await fail(`${what}: three clicks at ${x},${y} and no pixel of ${x1},${y1}-${x2},${y2} shows ${rgb}`);
+}
+
+async function menuItem(menu, item) {
+  const titleX = [20, 100, 170], x1 = [0, 55, 150], x2 = [80, 200, 295], y2 = [80, 80, 120];
+  const m = menu - 1, top = 10 + 10 * item;
+  await clickUntil(`menu ${menu} open`, titleX[m], 4, x2[m], y2[m] - 5, x2[m], y2[m] - 5, Light);
+  await move(x1[m] + 10, top + 4);
+  await waitSome(`item ${item} of menu ${menu} highlighted`, x1[m] + 1, top, x2[m] - 1, top + 7, Light);
+  await click(x1[m] + 10, top + 4);
+}
+
+const clickCell = (cx, cy) =>
+  clickUntil(`cursor at (${cx}, ${cy})`, 8 * cx + 4, 8 * cy + 14, 8 * cx, 8 * cy + 10, 8 * cx + 7, 8 * cy + 17, Light);
+const fore = (n) => clickUntil(`foreground ${n}`, 465 + 18 * n + 8, 261, 465 + 18 * n + 3, 257, 465 + 18 * n + 12, 265, Darkest);
+const back = (n) => clickUntil(`background ${n}`, 465 + 18 * n + 8, 276, 465 + 18 * n + 3, 272, 465 + 18 * n + 12, 280, Darkest);
+
+async function type(text) {
+  for (const c of text) {
+    await page.keyboard.press(c);
+    await page.waitForTimeout(20);
+  }
+}
+
+async function key(name) {
+  await page.keyboard.press(name);
+  await page.waitForTimeout(40);
+}
+
+async function dismissAbout() {
+  await waitPixels("About box shown", [630, 195, Dark]);
+  await click(320, 140, 20);  // short: a button still down in the main loop is a press there
+  await waitPixels("About box gone", [630, 195, Black]);
+}
+
+async function enterFileName(name) {
+  await waitSome("file dialog open", 320, 84, 416, 97, White);
+  await click(250, 62);  // the name field; it holds the mask "*.ans"
+  for (let i = 0; i < 5; i++) await key("Backspace");
+  await type(name);
+  await key("Enter");
+}
+
+// Pixels of two pictures, decoded by the browser: the screen's rows from fromRow on against
+// the picture's, leaving out one 8x8 canvas cell (the cursor mark) if asked. The screen is a
+// PNG or, as "kept:N", the Nth frame the page presented.
+async function comparePictures(screenPng, picturePng, fromRow, skipCell) {
+  return page.evaluate(async ([a, b, fromRow, skip]) => {
+    async function pixels(base64) {
+      if (base64.startsWith("kept:")) return { w: 640, h: 350, data: AnsimalPage.keptFrames()[Number(base64.slice(5))] };
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+      const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const g = c.getContext("2d");
+      g.drawImage(bitmap, 0, 0);
+      return { w: bitmap.width, h: bitmap.height, data: g.getImageData(0, 0, bitmap.width, bitmap.height).data };
+    }
+    const s = await pixels(a), p = await pixels(b);
+    let mismatches = 0, first = "";
+    for (let y = 0; y < p.h; y++)
+      for (let x = 0; x < p.w; x++) {
+        const sy = y + fromRow;
+        if (skip && x >> 3 === skip[0] && (sy - 10) >> 3 === skip[1]) continue;
+        const i = (sy * s.w + x) * 4, j = (y * p.w + x) * 4;
+        if (s.data[i] !== p.data[j] || s.data[i + 1] !== p.data[j + 1] || s.data[i + 2] !== p.data[j + 2]) {
+          if (!mismatches) first = `${x},${sy}`;
+          mismatches++;
+        }
+      }
+    return { size: `${s.w}x${s.h} / ${p.w}x${p.h}`, mismatches, first };
+  }, [typeof screenPng === "string" ? screenPng : screenPng.toString("base64"), picturePng.toString("base64"),
+      fromRow, skipCell]);
+}
+
+// One F12 screenshot as the browser downloads it.
+async function downloadedShot() {
+  await page.evaluate(() => AnsimalPage.keepShots(false));
+  const [download] = await Promise.all([page.waitForEvent("download", { timeout: Timeout }), page.keyboard.press("F12")]);
+  const file = path.join(evidence, download.suggestedFilename());
+  await download.saveAs(file);
+  await page.evaluate(() => AnsimalPage.keepShots(true));
+  return { name: download.suggestedFilename(), bytes: fs.readFileSync(file) };
+}
+
+async function startPage(how) {
+  const started = Date.now();
+  await how();
+  await page.waitForFunction(() => typeof AnsimalPage !== "undefined" && AnsimalPage.presents() > 0, null, { timeout: Timeout });
+  log(`first frame ${Date.now() - started} ms after the page was asked for`);
+  await page.evaluate(() => AnsimalPage.keepShots(true));
+}
+
+try {
+  await page.addInitScript(() => (window.AnsimalKeepFrames = 60));
+  await startPage(() => page.goto(url));
+
+  // The main screen as start-up draws it is shown for a retrace before the About box zooms
+  // open over it: one of the first frames the page presented is the golden picture.
+  await waitPixels("About box shown", [630, 195, Dark]);
+  const kept = await page.evaluate(() => AnsimalPage.keptFrames().length);
+  let golden = null, frame = 0;
+  for (; frame < kept; frame++) {
+    golden = await comparePictures(`kept:${frame}`, fs.readFileSync(goldenPng), 0, null);
+    if (!golden.mismatches) break;
+  }
+  if (frame === kept) await fail(`none of the first ${kept} frames is ${goldenPng}; the last differs from ${golden.first} on`);
+  log(`frame ${frame} of the page is the golden main screen (${golden.size})`);
+  await dismissAbout();
+  const start = await downloadedShot();
+  if (!/^ansimal-\d{3}\.png$/.test(start.name)) await fail(`the screenshot is named ${start.name}`);
+
+  await clickCell(0, 0);
+  await type("Hallo");
+  await key("Enter");
+  await fore(3);
+  await back(4);
+  await type("Welt!");
+
+  await menuItem(1, 2);  // "Datei" > "Speichern"
+  await enterFileName("bild.ans");
+  await waitPixels("format box open", [205, 145, Dark], [268, 140, Middle]);
+  await click(290, 134);  // "Ansi"
+  await waitPixels("back at the canvas", [205, 145, Black], [444, 190, Black]);
+
+  const files = await page.evaluate(() => AnsimalPage.filesOfC());
+  if (files.length !== 1 || !/^\/c\/bild\.ans$/i.test(files[0])) await fail(`C: holds ${files}`);
+  const saved = Buffer.from(await page.evaluate((f) => AnsimalPage.readFile(f), files[0]));
+  if (!saved.equals(Buffer.from(Expected, "latin1"))) await fail(`the page's ${files[0]} holds ${JSON.stringify(saved.toString("latin1"))}`);
+  const mode = await page.evaluate((f) => AnsimalPage.fileMode(f), files[0]);
+  if (mode !== 0o644) await fail(`the saved file has mode ${mode.toString(8)}, wanted 644`);
+  log(`${files[0]} holds the expected ${saved.length} bytes, mode 644`);
+
+  await page.click("#download");
+  const [download] = await Promise.all([page.waitForEvent("download", { timeout: Timeout }),
+                                        page.click("#files a")]);
+  const downloaded = path.join(evidence, "downloaded-" + download.suggestedFilename());
+  await download.saveAs(downloaded);
+  if (!fs.readFileSync(downloaded).equals(saved)) await fail("the downloaded file differs from the saved one");
+  log(`downloaded ${download.suggestedFilename()}: the same bytes`);
+  await page.click("#download");  // closes the list again
+  await page.locator("#screen").focus();
+
+  await menuItem(1, 6);  // "Datei" > "Beenden"
+  await waitPixels("quit question shown", [205, 145, Dark], [245, 140, Green]);
+  await click(269, 134);  // "OK"; the goodbye box follows, about two seconds
+  await page.waitForSelector("#ended", { state: "visible", timeout: Timeout });
+  const endText = await page.textContent("#ended");
+  if (endText !== "ansimal ist beendet. Neu laden, um wieder zu starten.") await fail(`the ended page says ${endText}`);
+  log("the page says the editor has ended");
+
+  await startPage(() => page.reload());
+  await dismissAbout();
+  await menuItem(1, 1);  // "Datei" > "Öffnen..."
+  await enterFileName("bild.ans");
+  await waitPixels("back at the canvas", [205, 145, Black], [444, 190, Black]);
+  await clickCell(79, 29);  // the cursor mark away from the picture, in a cell blank in both
+  const reopened = await downloadedShot();
+  const picture = path.join(evidence, "desktop-picture.png");
+  fs.copyFileSync(downloaded, path.join(evidence, "bild.ans"));
+  execFileSync(convertTool, [path.join(evidence, "bild.ans"), picture]);
+  const same = await comparePictures(reopened.bytes, fs.readFileSync(picture), 10, [79, 29]);
+  log(`reopened screen against the desktop's picture: ${same.size}, ${same.mismatches} pixels differ`);
+  if (same.mismatches) await fail(`the reopened picture differs from the desktop's from ${same.first} on`);
+  if (pageErrors.length) await fail(`the page reported: ${pageErrors.join("; ")}`);
+} catch (e) {
+  console.error(`FAIL: ${e.message}`);
+  failed = true;
+} finally {
+  await context.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+process.exit(failed ? 1 : 0);

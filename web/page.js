@@ -1,0 +1,397 @@
+// The page's half of the browser host: DOM events wait in a queue until the program polls,
+// frames arrive ready to draw, C: lives in IndexedDB. Nothing here calls into the program: it
+// only answers the host's calls and resolves the promise the program waits on.
+"use strict";
+
+var AnsimalPage = (function () {
+  const ScreenW = 640, ScreenH = 350;
+  const EventKeyDown = 1, EventKeyUp = 2, EventMove = 3, EventButton = 4;
+  const EventViewMode = 5, EventScreenshot = 6, EventMods = 7, EventOpen = 8;
+  const Modifiers = { ShiftLeft: 1, ShiftRight: 2, ControlLeft: 4, ControlRight: 8, AltLeft: 16, AltRight: 32 };
+  const CFolder = "/c";
+
+  const queue = [];          // events not yet taken by the program
+  let wake = null;           // resolves an idle wait early
+  const held = new Set();    // modifier keys down, by code
+  let buttons = 0;           // mouse buttons down, as PointerEvent.buttons
+  let fs = null, idbfs = null;
+  let folder = CFolder;      // the program's current folder: uploads go there
+  let unsaved = false;
+  let ended = false;
+  let stage, canvas, ctx, frame, frameCtx, prescaled, prescaledCtx, image;
+  let audio = null, oscillator = null, gain = null;
+  let presents = 0;          // frames drawn, for the tests and benchmarks
+  let shown = { x: 0, y: 0, w: ScreenW, h: ScreenH };  // where the last frame went, output pixels
+  const framesKept = [];     // the first frames presented, when a test asks for them
+  let shotsKept = null;      // screenshots kept here instead of downloaded (tests), or null
+
+  function push(event) {
+    if (ended) return;
+    queue.push(event);
+    if (wake) wake();
+  }
+
+  // --- Keys ---
+
+  function modBits(e) {
+    let bits = 0;
+    for (const code of held) bits |= Modifiers[code] || 0;
+    if (!e.getModifierState("Shift")) bits &= ~3;
+    if (!e.getModifierState("Control")) bits &= ~12;
+    if (!e.getModifierState("Alt")) bits &= ~16;
+    if (e.getModifierState("AltGraph")) bits |= 32;
+    if (e.getModifierState("NumLock")) bits |= 64;
+    if (e.getModifierState("CapsLock")) bits |= 128;
+    if (e.getModifierState("ScrollLock")) bits |= 256;
+    return bits;
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    else stage.requestFullscreen().catch(() => {});
+  }
+
+  // F11 and Alt+Enter: fullscreen, which only a key handler may ask for; Shift+F11 and F12
+  // belong to the host in the program.
+  function hostKey(e) {
+    const plain = !e.ctrlKey && !e.altKey && !e.metaKey;
+    if (e.code === "F11" && plain) {
+      if (!e.repeat) e.shiftKey ? push({ type: EventViewMode }) : toggleFullscreen();
+      return true;
+    }
+    if (e.code === "F12" && plain && !e.shiftKey) {
+      if (!e.repeat) push({ type: EventScreenshot });
+      return true;
+    }
+    if ((e.code === "Enter" || e.code === "NumpadEnter") && e.altKey) {
+      if (!e.repeat) toggleFullscreen();
+      return true;
+    }
+    return false;
+  }
+
+  function onKeyDown(e) {
+    if (ended || e.target instanceof HTMLInputElement || e.metaKey) return;
+    startAudioOnGesture();
+    if (e.code in Modifiers) held.add(e.code);
+    e.preventDefault();
+    if (hostKey(e)) return;
+    push({ type: EventKeyDown, ints: [e.repeat ? 1 : 0, modBits(e)], text: e.code + "\t" + e.key });
+  }
+
+  function onKeyUp(e) {
+    if (ended || e.target instanceof HTMLInputElement) return;
+    held.delete(e.code);
+    e.preventDefault();
+    push({ type: EventKeyUp, ints: [0, modBits(e)] });
+  }
+
+  // Keys released while the page was away would stay down.
+  function onBlur() {
+    held.clear();
+    push({ type: EventMods, ints: [0, 0] });
+    if (buttons) pointerButtons(lastX, lastY, 0);
+  }
+
+  // --- Mouse ---
+
+  let lastX = 0, lastY = 0;
+  const ButtonBits = [[1, 0], [2, 1], [4, 2]];  // PointerEvent.buttons bit, the driver's button
+
+  function pointerButtons(x, y, now) {
+    for (const [bit, button] of ButtonBits)
+      if ((buttons ^ now) & bit) push({ type: EventButton, ints: [x, y, button, now & bit ? 1 : 0] });
+    buttons = now;
+  }
+
+  function onPointer(e) {
+    if (ended) return;
+    const r = canvas.getBoundingClientRect();
+    lastX = Math.round(e.clientX - r.left);
+    lastY = Math.round(e.clientY - r.top);
+    if (e.type === "pointerdown") {
+      startAudioOnGesture();
+      canvas.setPointerCapture(e.pointerId);
+      canvas.focus();
+    }
+    push({ type: EventMove, ints: [lastX, lastY] });
+    if (e.buttons !== buttons) pointerButtons(lastX, lastY, e.buttons);
+    e.preventDefault();
+  }
+
+  // --- Frames ---
+
+  function fitCanvas() {
+    const ratio = window.devicePixelRatio || 1;
+    const w = Math.max(1, Math.round(canvas.clientWidth * ratio));
+    const h = Math.max(1, Math.round(canvas.clientHeight * ratio));
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+      push({ type: EventMods, ints: [0, 0] });  // wakes the program to draw at the new size
+    }
+  }
+
+  // The 4:3 look: whole factors first, sharp, then smoothly the rest of the way, so that every
+  // screen row comes out equally thick; square pixels are whole factors only.
+  function present(rgba, x, y, w, h, px, py, smooth) {
+    image.data.set(rgba);
+    frameCtx.putImageData(image, 0, 0);
+    let source = frame;
+    if (smooth && (px > 1 || py > 1)) {
+      if (prescaled.width !== ScreenW * px || prescaled.height !== ScreenH * py) {
+        prescaled.width = ScreenW * px;
+        prescaled.height = ScreenH * py;
+      }
+      prescaledCtx.imageSmoothingEnabled = false;
+      prescaledCtx.drawImage(frame, 0, 0, prescaled.width, prescaled.height);
+      source = prescaled;
+    }
+    ctx.fillStyle = "#000";
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    ctx.imageSmoothingEnabled = !!smooth;
+    ctx.drawImage(source, x, y, w, h);
+    shown = { x, y, w, h };
+    presents++;
+    if (framesKept.length < (window.AnsimalKeepFrames || 0)) framesKept.push(rgba.slice());
+  }
+
+  function download(blob, name) {
+    const a = document.createElement("a");
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+  }
+
+  // ansimal-000.png on: the number goes on across reloads, as the names in a folder would.
+  function screenshot(rgba) {
+    if (shotsKept) {
+      shotsKept.push(rgba);
+      return;
+    }
+    const shot = document.createElement("canvas");
+    shot.width = ScreenW;
+    shot.height = ScreenH;
+    const shotCtx = shot.getContext("2d");
+    const data = shotCtx.createImageData(ScreenW, ScreenH);
+    data.data.set(rgba);
+    shotCtx.putImageData(data, 0, 0);
+    const n = Number(localStorage.getItem("ansimal-screenshot") || 0) % 1000;
+    localStorage.setItem("ansimal-screenshot", String(n + 1));
+    shot.toBlob((blob) => download(blob, "ansimal-" + String(n).padStart(3, "0") + ".png"), "image/png");
+  }
+
+  // --- Sound ---
+
+  // The context is made at the first tone; browsers let it sound once the user has pressed
+  // something, and it is suspended while silent so that a quiet editor costs nothing.
+  function startAudioOnGesture() {
+    if (audio && audio.state === "suspended" && gain.gain.value > 0) audio.resume();
+  }
+
+  function tone(hz) {
+    if (hz <= 0) {
+      if (audio) {
+        gain.gain.value = 0;
+        audio.suspend();
+      }
+      return;
+    }
+    if (!audio) {
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      audio = new Context();
+      oscillator = audio.createOscillator();
+      oscillator.type = "square";
+      gain = audio.createGain();
+      oscillator.connect(gain).connect(audio.destination);
+      oscillator.start();
+    }
+    oscillator.frequency.value = hz;
+    gain.gain.value = 0.15;
+    audio.resume();
+  }
+
+  // --- Files ---
+
+  function persist() {
+    return new Promise((resolve) => fs.syncfs(false, (err) => resolve(!err)));
+  }
+
+  async function mount(FS, IDBFS) {
+    fs = FS;
+    idbfs = IDBFS;
+    FS.mkdir(CFolder);
+    FS.mount(IDBFS, {}, CFolder);
+    await new Promise((resolve) => FS.syncfs(true, resolve));
+    FS.mkdir("/fonts");
+    const fonts = window.AnsimalFonts || [];
+    await Promise.all(fonts.map(async (name) => {
+      const response = await fetch("fonts/" + name);
+      if (response.ok) FS.writeFile("/fonts/" + name, new Uint8Array(await response.arrayBuffer()));
+    }));
+  }
+
+  // A plain file name of the page's own: no folders, nothing the file system would misread.
+  function safeName(name) {
+    const base = String(name).split(/[\\/]/).pop();
+    return base && base !== "." && base !== ".." && !base.includes("\0") ? base : "";
+  }
+
+  async function putFiles(files) {
+    const names = [];
+    for (const file of files) {
+      const name = safeName(file.name);
+      if (!name) continue;
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      fs.writeFile(folder + "/" + name, bytes, { mode: 0o644 });
+      names.push(folder + "/" + name);
+    }
+    await persist();
+    status(names.length ? names.length + " Datei(en) in " + dosName(folder) + " abgelegt." : "");
+    return names;
+  }
+
+  async function dropFiles(files) {
+    const names = await putFiles(files);
+    if (names.length === 1 && /\.ans$/i.test(names[0])) push({ type: EventOpen, ints: [], text: names[0] });
+  }
+
+  function dosName(host) {
+    return "C:" + (host.slice(CFolder.length) || "\\").replace(/\//g, "\\");
+  }
+
+  // Every file of C:, folders first walked, as host paths.
+  function filesOfC(dir = CFolder, out = []) {
+    for (const name of fs.readdir(dir)) {
+      if (name === "." || name === "..") continue;
+      const path = dir + "/" + name;
+      const st = fs.stat(path);
+      if (fs.isDir(st.mode)) filesOfC(path, out);
+      else if (fs.isFile(st.mode)) out.push(path);
+    }
+    return out;
+  }
+
+  function showFileList() {
+    const list = document.getElementById("files");
+    list.replaceChildren();
+    for (const path of filesOfC()) {
+      const item = document.createElement("li");
+      const link = document.createElement("a");
+      link.href = "#";
+      link.textContent = dosName(path);
+      link.addEventListener("click", (e) => {
+        e.preventDefault();
+        download(new Blob([fs.readFile(path)]), path.split("/").pop());
+      });
+      item.appendChild(link);
+      list.appendChild(item);
+    }
+    if (!list.childElementCount) list.textContent = "C: ist leer.";
+    list.hidden = !list.hidden;
+  }
+
+  function status(text) {
+    document.getElementById("status").textContent = text;
+  }
+
+  // --- The program's state ---
+
+  function programState(current, changed) {
+    folder = current.startsWith(CFolder) ? current : CFolder;
+    unsaved = !!changed;
+  }
+
+  function onBeforeUnload(e) {
+    if (!unsaved || ended) return;
+    e.preventDefault();
+    e.returnValue = "";
+  }
+
+  function endedPage() {
+    ended = true;
+    tone(0);
+    stage.hidden = true;
+    document.getElementById("ended").hidden = false;
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+  }
+
+  // --- The wait ---
+
+  // Resolves after ms, or with 1 at the next event when untilInput; at once if one waits.
+  function wait(ms, untilInput) {
+    if (untilInput && queue.length) return Promise.resolve(1);
+    return new Promise((resolve) => {
+      const timer = setTimeout(() => {
+        wake = null;
+        resolve(0);
+      }, ms);
+      if (untilInput)
+        wake = () => {
+          wake = null;
+          clearTimeout(timer);
+          resolve(1);
+        };
+    });
+  }
+
+  function takeEvent() {
+    return queue.shift() || null;
+  }
+
+  function viewSize() {
+    fitCanvas();
+    return [canvas.clientWidth, canvas.clientHeight, canvas.width, canvas.height];
+  }
+
+  function start() {
+    stage = document.getElementById("stage");
+    canvas = document.getElementById("screen");
+    ctx = canvas.getContext("2d", { alpha: false });
+    frame = document.createElement("canvas");
+    frame.width = ScreenW;
+    frame.height = ScreenH;
+    frameCtx = frame.getContext("2d");
+    image = frameCtx.createImageData(ScreenW, ScreenH);
+    prescaled = document.createElement("canvas");
+    prescaledCtx = prescaled.getContext("2d");
+    window.addEventListener("keydown", onKeyDown);
+    window.addEventListener("keyup", onKeyUp);
+    window.addEventListener("blur", onBlur);
+    window.addEventListener("resize", fitCanvas);
+    document.addEventListener("fullscreenchange", fitCanvas);
+    window.addEventListener("beforeunload", onBeforeUnload);
+    for (const type of ["pointerdown", "pointerup", "pointermove"]) canvas.addEventListener(type, onPointer);
+    canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+    const upload = document.getElementById("upload");
+    upload.addEventListener("change", () => {
+      putFiles(upload.files).then(() => (upload.value = ""));
+      canvas.focus();
+    });
+    document.getElementById("download").addEventListener("click", showFileList);
+    document.addEventListener("dragover", (e) => e.preventDefault());
+    document.addEventListener("drop", (e) => {
+      e.preventDefault();
+      if (e.dataTransfer && e.dataTransfer.files.length) dropFiles(e.dataTransfer.files);
+    });
+    canvas.focus();
+  }
+
+  return {
+    start, mount, wait, takeEvent, viewSize, present, screenshot, tone, programState,
+    ended: endedPage,
+    // For the tests and benchmarks: what the page holds, without going through the program.
+    readFile: (path) => Array.from(fs.readFile(path)),
+    fileMode: (path) => fs.stat(path).mode & 0o7777,
+    presents: () => presents,
+    layout: () => shown,
+    keptFrames: () => framesKept,
+    keepShots: (on) => (shotsKept = on ? [] : null),
+    takeShot: () => (shotsKept && shotsKept.length ? shotsKept.shift() : null),
+    putFiles, filesOfC, persist,
+  };
+})();
