@@ -562,6 +562,7 @@ TEST_F(Dos, SavesFromManyProcessesIntoOneFolderAllSucceed) {
   std::vector<pid_t> pids;
   for (int p = 0; p < Processes; p++) {
     pid_t pid = fork();
+    if (pid < 0) GTEST_SKIP() << "no second process can be started here";
     if (pid == 0) {
       int failed = 0;
       for (int i = 0; i < SavesEach; i++)
