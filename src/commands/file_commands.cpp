@@ -134,27 +134,18 @@ void CmdOpen() {
   RestoreColours(fore, back);
 }
 
-static void SplitPath(const std::string& path, std::string& folder, std::string& name) {
-  size_t cut = path.rfind('\\');
-  folder = path.substr(0, cut + 1);
-  name = path.substr(cut + 1);
-}
-
 void OpenHostFile(const std::string& hostPath) {
   uint8_t fore = ForeColor, back = BackColor;
-  std::string path, folder, name;
-  if (!pc::DosPathOfHost(hostPath, path)) {
+  std::string path, name;
+  bool named = pc::DosPathOfHost(hostPath, path);
+  PathTarget t = named ? FileDialogFollow(path, name) : PathTarget::Missing;
+  if (t == PathTarget::Missing) {
     ErrorBox("Datei konnte nicht gelesen werden.", pc::DosPathNotFound);
-  } else if (!FileDialogGoTo(path)) {
-    SplitPath(path, folder, name);
-    if (!FileDialogGoTo(folder)) {
-      ErrorBox("Datei konnte nicht gelesen werden.", pc::DosPathNotFound);
-    } else if (pc::DosExists(path)) {
-      OpenChosen(path);
-    } else {
-      PictureName = path;
-      SaveOffer = name;
-    }
+  } else if (t == PathTarget::File && pc::DosExists(path)) {
+    OpenChosen(path);
+  } else if (t == PathTarget::File) {
+    PictureName = path;
+    SaveOffer = name;
   }
   RestoreColours(fore, back);
   RedrawCanvasFromHome();

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "canvas/canvas.h"
 #include "canvas/cursor.h"
+#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "ui/console.h"
 #include "ui/graphics.h"
@@ -56,7 +58,7 @@ constexpr int ListPlaces = 301;
 constexpr int MaxDirNames = ListPlaces - 4;  // the four drive entries always fit behind them
 constexpr int ListRows = 7;
 constexpr int ShownChars = 12;     // of a name, in a list row and in the name field
-constexpr int MaxNameLength = 64;  // typed into the name field
+constexpr int MaxNameLength = 255;  // typed into the name field, a path too
 constexpr size_t MaxPathShown = 30;
 constexpr size_t PathLineChars = 31;  // what the bar holds; a long host folder name is cut
 constexpr int NoSelection = -1;
@@ -81,6 +83,7 @@ struct DialogState {
   std::string Name;    // text of the name field, up to MaxNameLength
   std::string Chosen;  // name taken with Enter or OK; empty when none was given
   std::string Offered; // name the caller offered, shown instead of the mask; may be empty
+  std::string Path;    // the full DOS path a typed path chose, else empty
   int Selected;        // index into Files of the file last clicked, or NoSelection
   bool Ok, Cancel;     // end the dialog
 };
@@ -107,6 +110,16 @@ bool FileDialogGoTo(const std::string& folder) {
   }
   CurDir = pc::DosCurrentDir();
   return true;
+}
+
+PathTarget FileDialogFollow(const std::string& path, std::string& name) {
+  if (FileDialogGoTo(path)) return PathTarget::Folder;
+  size_t cut = path.find_last_of("\\/");
+  if (cut == std::string::npos && path.size() >= 2 && path[1] == ':') cut = 1;
+  std::string folder = cut == std::string::npos ? "" : path.substr(0, cut + 1);
+  if (!folder.empty() && !FileDialogGoTo(folder)) return PathTarget::Missing;
+  name = path.substr(cut == std::string::npos ? 0 : cut + 1);
+  return PathTarget::File;
 }
 
 void FileDialogOffer(const std::string& name) { NextOffer = name; }
@@ -267,6 +280,8 @@ static void Append(uint8_t key) {
   WriteNameField(State.Name);
 }
 
+static bool TakeTypedPath();
+
 // Keys only; the mouse is not looked at until Enter or Esc. An extended key arrives as 0 and
 // its scan code, and both join the text.
 static void EditName() {
@@ -288,6 +303,7 @@ static void EditName() {
     BuildContents();
     return;
   }
+  if (key == Enter && TakeTypedPath()) return;
   if (key == Enter) {
     State.Ok = true;
     State.Chosen = State.Name;
@@ -376,6 +392,59 @@ static void ChangeDir() {
   BuildContents();
 }
 
+// --- Typed paths ---
+
+// A drive, a separator or a leading "~" make a typed name a path; a plain name stays a name in
+// the dialog's folder.
+static bool IsPath(const std::string& typed) {
+  return typed.find_first_of("\\/") != std::string::npos || (typed.size() >= 2 && typed[1] == ':') ||
+         typed == "~";
+}
+
+// The typed path as a DOS path: a host path ("/home/...", "~/...") by the drive that holds it,
+// a DOS one as typed (relative to the dialog's folder, which is DOS's current one).
+static bool DosPathOfTyped(const std::string& typed, std::string& path) {
+  bool home = typed == "~" || typed.compare(0, 2, "~/") == 0;
+  if (!home && typed[0] != '/') {
+    path = typed;
+    return true;
+  }
+  const char* dir = home ? std::getenv("HOME") : "";
+  if (home && (!dir || !*dir)) return false;
+  return pc::DosPathOfHost(std::string(dir) + pc::Cp437ToUtf8(typed.substr(home ? 1 : 0)), path);
+}
+
+// A DOS path made full from the dialog's folder: "\\x" on its drive, "x" below it.
+static std::string FullPath(const std::string& path) {
+  if (path.size() >= 2 && path[1] == ':') return path;
+  if (path[0] == '\\' || path[0] == '/') return CurDir.substr(0, 2) + path;
+  return JoinDir(CurDir, path);
+}
+
+// The dialog's folder follows a typed path: to the folder it names, where the dialog stays
+// open, or to the folder of the file it names, which is then the chosen name. A path through a
+// folder that is not there is taken whole and the folder stays, so that the caller's error box
+// says what is missing, as it does for a plain name; a "~" without a home folder only beeps.
+static bool TakeTypedPath() {
+  if (!IsPath(State.Name)) return false;
+  std::string path, name;
+  if (!DosPathOfTyped(State.Name, path)) {
+    Beep();
+    BuildContents();
+    return true;
+  }
+  PathTarget t = FileDialogFollow(path, name);
+  if (t == PathTarget::Folder) {
+    BuildContents();
+    return true;
+  }
+  State.Ok = true;
+  State.Path = t == PathTarget::File ? JoinDir(CurDir, name) : FullPath(path);
+  State.Chosen = State.Path;
+  MouseShow();
+  return true;
+}
+
 // --- The dialog ---
 
 static void PollOnce() {
@@ -395,7 +464,7 @@ static void PollOnce() {
 
 void FileDialog(std::string& result, const std::string& title) {
   if (CurDir.empty()) CurDir = pc::DosCurrentDir();
-  State = {title, "", "", NextOffer, NoSelection, false, false};
+  State = {title, "", "", NextOffer, "", NoSelection, false, false};
   NextOffer.clear();
   FlushKeys();
   ZoomOpen(Body.X1, Body.Y1, Body.X2, Body.Y2, 2, 3);
@@ -404,12 +473,17 @@ void FileDialog(std::string& result, const std::string& title) {
   WaitForRelease();
   while (!State.Ok && !State.Cancel) PollOnce();
   MouseHide();
-  result = State.Cancel || State.Chosen.empty() ? "" : JoinDir(CurDir, State.Chosen);
+  if (State.Cancel || State.Chosen.empty())
+    result = "";
+  else
+    result = State.Path.empty() ? JoinDir(CurDir, State.Chosen) : State.Path;
   // A row's name stands for the row's own file, however many are listed alike; the offered
-  // name for the file it was offered for, which its caller tied; a typed one for whatever it
-  // finds.
-  bool fromRow = State.Selected != NoSelection && State.Chosen == Files.Names[State.Selected];
-  bool offered = State.Selected == NoSelection && State.Chosen == State.Offered;
+  // name for the file it was offered for, which its caller tied; a typed name or path for
+  // whatever it finds.
+  bool typedPath = !State.Path.empty();
+  bool fromRow = !typedPath && State.Selected != NoSelection &&
+                 State.Chosen == Files.Names[State.Selected];
+  bool offered = !typedPath && State.Selected == NoSelection && State.Chosen == State.Offered;
   if (!result.empty() && !offered)
     pc::DosTieName(result, fromRow ? Files.Hosts[State.Selected] : "");
   WaitRetrace();

@@ -17,6 +17,11 @@ void FileDialog(std::string& result, const std::string& title);
 // Makes a folder (a DOS path of any form; a drive in it becomes current too) the dialog's
 // folder and the DOS current one. False, with nothing changed, when it is not there.
 bool FileDialogGoTo(const std::string& folder);
+// Goes to the folder a DOS path names, or to the folder of the file it names (which need not
+// exist yet) and gives that file's name. Missing, with nothing changed, when the folder is not
+// there.
+enum class PathTarget { Folder, File, Missing };
+PathTarget FileDialogFollow(const std::string& path, std::string& name);
 // The next opening shows name in its name field instead of the mask, and OK without a selected
 // file takes it, as if it had been typed.
 void FileDialogOffer(const std::string& name);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -409,6 +410,70 @@ TEST_F(FileDialogTest, PathLineShowsThirtyCharactersWholeAndShortensThirtyOne) {
     EXPECT_EQ(path, c.Shown) << c.Folder;
     EXPECT_EQ(ShortPath(CurDir).substr(0, 31), c.Shown) << c.Folder;
   }
+}
+
+TEST_F(FileDialogTest, ATypedPathIsTakenAsThatPathAndTheFolderFollowsIt) {
+  // "{R}" stands for the host folder behind D:, "{C}" for it as C: sees it; each case has its own.
+  struct Case {
+    std::string Typed;
+    std::string Result;  // "" when the dialog stayed open and was cancelled
+    std::string DirAfter;
+  };
+  const Case Cases[] = {
+      {"bild.ans", "D:\\art\\sub\\bild.ans", "D:\\art\\sub"},  // a plain name, as ever
+      {"D:\\art\\bild.ans", "D:\\art\\bild.ans", "D:\\art"},
+      {"\\art\\bild.ans", "D:\\art\\bild.ans", "D:\\art"},
+      {"..\\bild.ans", "D:\\art\\bild.ans", "D:\\art"},
+      {"..\\..\\neu.ans", "D:\\neu.ans", "D:\\"},  // a file not there yet
+      {"d:blocks.chr", "D:\\art\\sub\\blocks.chr", "D:\\art\\sub"},
+      {"c:{C}\\art\\bild.ans", "C:{C}\\art\\bild.ans", "C:{C}\\art"},
+      {"tief/x.ans", "D:\\art\\sub\\tief\\x.ans", "D:\\art\\sub\\tief"},
+      {"{R}/art/bild.ans", "C:{C}\\art\\bild.ans", "C:{C}\\art"},
+      {"~/bild.ans", "C:{C}\\art\\bild.ans", "C:{C}\\art"},
+      {"~", "", "C:{C}\\art"},        // a folder only: the dialog goes there and stays
+      {"..\\", "", "D:\\art"},
+      // A folder that is not there: the path is taken whole, for the caller to refuse.
+      {"fehlt\\x.ans", "D:\\art\\sub\\fehlt\\x.ans", "D:\\art\\sub"},
+      {"\\fehlt\\x.ans", "D:\\fehlt\\x.ans", "D:\\art\\sub"},
+      {"x:\\a.ans", "x:\\a.ans", "D:\\art\\sub"},
+      {"/fehlt/x.ans", "C:\\fehlt\\x.ans", "D:\\art\\sub"},
+  };
+  const char* home = std::getenv("HOME");
+  std::string oldHome = home ? home : "";
+  for (const Case& c : Cases) {
+    Restart();
+    Make({"art/bild.ans", "art/sub/tief/"});
+    GoTo("D:\\art\\sub");
+    setenv("HOME", (Root + "/art").c_str(), 1);
+    ClickName();
+    ClearName();
+    std::string onC = Root;
+    std::replace(onC.begin(), onC.end(), '/', '\\');
+    auto fill = [&](std::string text) {
+      for (auto [mark, with] : {std::pair{"{R}", Root}, std::pair{"{C}", onC}})
+        if (size_t at = text.find(mark); at != std::string::npos) text.replace(at, 3, with);
+      return text;
+    };
+    Keys(fill(c.Typed) + "\r");
+    Settle();
+    ClickCancel();  // reached only where the dialog stayed open
+    std::string result = Run();
+    EXPECT_EQ(result, fill(c.Result)) << c.Typed;
+    EXPECT_EQ(CurDir, fill(c.DirAfter)) << c.Typed;
+    EXPECT_EQ(pc::DosCurrentDir(), fill(c.DirAfter)) << c.Typed;
+    EXPECT_EQ(LastTone, 0) << c.Typed;
+  }
+  // Without a home folder "~" has nowhere to go: a beep, and the dialog stays.
+  Restart();
+  unsetenv("HOME");
+  ClickName();
+  ClearName();
+  Keys("~/x.ans\r");
+  Settle();
+  ClickCancel();
+  EXPECT_EQ(Run(), "");
+  EXPECT_EQ(LastTone, 500);
+  if (home) setenv("HOME", oldHome.c_str(), 1);
 }
 
 // Two folders code page 437 lists alike ("????"): each row enters its own.

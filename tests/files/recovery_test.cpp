@@ -266,6 +266,9 @@ TEST_F(Recovery, AbbruchKeepsEachCopyAsAnAnsiFileAndOffersTheNext) {
 }
 
 TEST_F(Recovery, ARunningEditorsCopyIsLeftAlone) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the browser's file system takes no locks (and the browser keeps no copies)";
+#endif
   std::string bytes = PatternCopy();
   PutLeftCopy("bild-live01.recovery", bytes);
   PutLeftCopy("bild-live01.lock", "");

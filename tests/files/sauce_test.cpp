@@ -168,7 +168,9 @@ ToolOutput Converter(const std::string& args, const std::string& dir) {
 }
 }  // namespace
 
-TEST_F(SauceFiles, TheConverterKeepsTheRecordAndShowsItsFields) {
+struct ConvertSauce : SauceFiles {};
+
+TEST_F(ConvertSauce, TheConverterKeepsTheRecordAndShowsItsFields) {
   WriteHost(dir + "/in.ans", Picture + Eof + Comments(1) + Record("19950901", 20, 1));
   ASSERT_EQ(Converter(dir + "/in.ans " + dir + "/out.ans", dir).code, 0);
   EXPECT_EQ(ReadHost(dir + "/out.ans"),

@@ -144,7 +144,7 @@ void RunFault(const Fault& f, const std::string& base, int reasonFd) {
   CaptureAt(box);
   Answer(KeyEnter);
   ChooseItem(FileMenu, SaveItem);  // a later save elsewhere works and keeps the picture
-  EnterFileName("ok\\bild.ans");
+  EnterFileName("..\\..\\ok\\bild.ans");  // the dialog's folder followed the path typed before
   ChooseAnsi();
   hl::Type("!");
   EXPECT_EQ(RunEditor(), 0) << "the main loop went on to its end";
@@ -276,14 +276,19 @@ std::string DosPathOf(const std::string& host) {
   return dos;
 }
 
-// A folder of root's that nobody may not write in, holding a file nobody may write.
+// A folder the saving user may not write in, holding a file that user may write: as root, a
+// folder of root's and a file of nobody's, who saves; otherwise the user's own folder closed.
 void MakeUnwritableFolder(const std::string& folder, const std::string& file,
                           const std::string& bytes) {
   fs::create_directory(folder);
-  chmod(folder.c_str(), 0755);
   WriteHost(file, bytes);
-  EXPECT_EQ(chown(file.c_str(), Nobody, NoGroup), 0);
   chmod(file.c_str(), 0644);
+  if (geteuid() == 0) {
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(chown(file.c_str(), Nobody, NoGroup), 0);
+  } else {
+    chmod(folder.c_str(), 0555);
+  }
 }
 
 struct InPlace {
@@ -338,7 +343,6 @@ TEST(SaveFaults, InPlaceSaveReservesTheSpaceFirstAndEndsAtTheNewLength) {
 // Nothing can make an overwrite in place whole at every moment; but a kill never leaves the file
 // empty or cut short of both pictures, as cutting it first did.
 TEST(SaveFaults, KilledInPlaceSaveNeverLeavesTheFileEmptyOrCut) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
   constexpr int Kills = 30, MaxDelayMicros = 20000;
   char tmpl[] = "/tmp/ansimal-inplace-kill-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -360,7 +364,7 @@ TEST(SaveFaults, KilledInPlaceSaveNeverLeavesTheFileEmptyOrCut) {
     pid_t pid = fork();
     if (pid == 0) {
       alarm(30);
-      if (setgid(NoGroup) != 0 || setuid(Nobody) != 0) _exit(CouldNotIsolate);
+      if (geteuid() == 0 && (setgid(NoGroup) != 0 || setuid(Nobody) != 0)) _exit(CouldNotIsolate);
       pc::DosReset();
       for (int i = 1;; i ^= 1) {
         PutIntoPlanes(pictures[i]);
@@ -379,6 +383,7 @@ TEST(SaveFaults, KilledInPlaceSaveNeverLeavesTheFileEmptyOrCut) {
   }
   EXPECT_EQ(ListHost(folder), std::vector<std::string>{"bild.ans"});
   ::testing::Test::RecordProperty("kills_that_left_a_whole_picture", whole);
+  chmod(folder.c_str(), 0755);
   fs::remove_all(tmpl);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
 #include "platform/keymap.h"
+#include "platform/web/web_keys.h"
 
 using pc::HostKey;
 
@@ -257,3 +258,61 @@ TEST(Keymap, ShiftByteFollowsEveryModifierChange) {
 }
 
 }  // namespace
+
+// The browser's key events (KeyboardEvent.code and key) through the same tables: the
+// keystrokes a German or US layout gives, as the page hands them over.
+TEST(WebKeys, KeyEventsGiveTheDesktopsKeystrokes) {
+  struct Case {
+    const char* what;
+    pc::HostMods mods;
+    const char* code;
+    const char* key;
+    const char* keystrokes;
+  };
+  pc::HostMods none, shift, ctrl, altGr, alt;
+  shift.leftShift = true;
+  ctrl.leftCtrl = true;
+  altGr.rightAlt = true;
+  alt.leftAlt = true;
+  const Case cases[] = {
+      {"a letter", none, "KeyA", "a", "61/1E"},
+      {"a capital", shift, "KeyA", "A", "41/1E"},
+      {"German z on the US Y key", none, "KeyY", "z", "7A/15"},
+      {"German Ctrl+Z: the layout's letter picks the code", ctrl, "KeyY", "z", "1A/15"},
+      {"Ctrl+letter", ctrl, "KeyS", "s", "13/1F"},
+      {"umlaut", none, "Semicolon", "\xC3\xB6", "94/27"},
+      {"sharp s", none, "Minus", "\xC3\x9F", "E1/0C"},
+      {"AltGr+Q is @ on a German layout", altGr, "KeyQ", "@", "40/10"},
+      {"AltGr+M is µ on a German layout", altGr, "KeyM", "\xC2\xB5", "E6/32"},
+      {"Alt+letter", alt, "KeyX", "x", "00/2D"},
+      {"a dead key types nothing yet", none, "Equal", "Dead", ""},
+      {"Enter", none, "Enter", "Enter", "0D/1C"},
+      {"a function key", none, "F1", "F1", "00/3B"},
+      {"Shift+F1", shift, "F1", "F1", "00/54"},
+      {"an arrow", none, "ArrowLeft", "ArrowLeft", "00/4B"},
+      {"the space bar", none, "Space", " ", "20/39"},
+      {"a keypad digit under Num Lock", none, "Numpad7", "7", "37/47"},
+      {"the keypad without Num Lock", none, "Numpad7", "Home", "00/47"},
+      {"Delete is no character", none, "Delete", "Delete", "00/53"},
+      {"a lock key alone", none, "CapsLock", "CapsLock", ""},
+      {"a key the tables do not know", none, "MediaPlayPause", "MediaPlayPause", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pc::headless::Start();
+    pc::KeymapReset();
+    pc::KeymapMods(c.mods);
+    pc::web::WebKeyDown(c.code, c.key, false);
+    EXPECT_EQ(Drain(), c.keystrokes);
+  }
+}
+
+TEST(WebKeys, LocksReachTheShiftByte) {
+  pc::headless::Start();
+  pc::KeymapReset();
+  pc::HostMods m;
+  m.capsLock = true;
+  m.numLock = true;
+  pc::KeymapMods(m);
+  EXPECT_EQ(pc::BiosShiftState() & (pc::CapsLockOn | pc::NumLockOn), pc::CapsLockOn | pc::NumLockOn);
+}

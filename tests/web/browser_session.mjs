@@ -296,6 +296,30 @@ try {
   const same = await comparePictures(reopened.bytes, fs.readFileSync(picture), 10, [79, 29]);
   log(`reopened screen against the desktop's picture: ${same.size}, ${same.mismatches} pixels differ`);
   if (same.mismatches) await fail(`the reopened picture differs from the desktop's from ${same.first} on`);
+
+  // A picture dropped onto the page lands in C: and opens.
+  await page.evaluate(() => {
+    const dt = new DataTransfer();
+    dt.items.add(new File([new TextEncoder().encode("\x1b[31mRot\r\n")], "drop.ans"));
+    document.dispatchEvent(new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }));
+  });
+  await waitSome("the dropped picture opened in red", 0, 10, 23, 17, "ff0000");
+  const dropped = await page.evaluate(() => AnsimalPage.filesOfC());
+  if (!dropped.includes("/c/drop.ans")) await fail(`after the drop C: holds ${dropped}`);
+
+  // A change not saved yet: leaving the page asks first.
+  await clickCell(5, 5);
+  await type("x");
+  await page.waitForTimeout(300);  // the page hears of the change at the next retrace
+  let asked = "";
+  page.once("dialog", async (d) => {
+    asked = d.type();
+    await d.accept();
+  });
+  await page.close({ runBeforeUnload: true });
+  await page.waitForEvent("close", { timeout: Timeout }).catch(() => {});
+  if (asked !== "beforeunload") await fail(`leaving with an unsaved change asked ${asked || "nothing"}`);
+  log("leaving with an unsaved change asks first");
   if (pageErrors.length) await fail(`the page reported: ${pageErrors.join("; ")}`);
 } catch (e) {
   console.error(`FAIL: ${e.message}`);

@@ -56,6 +56,7 @@ EM_JS(void, ansimal_state, (const char* folder, int unsaved), {
   AnsimalPage.programState(UTF8ToString(folder), unsaved);
 });
 EM_JS(void, ansimal_ended, (), { AnsimalPage.ended(); });
+EM_JS(void, ansimal_title, (const char* utf8), { document.title = UTF8ToString(utf8); });
 // clang-format on
 
 namespace pc::web {
@@ -65,7 +66,9 @@ constexpr uint64_t PollIntervalMicros = 1000;  // Pump looks at the page's queue
 constexpr int TextCap = 512;                   // bytes of an event's text, with the final 0
 constexpr const char* CFolder = "/c";          // C: in the page's file system (IndexedDB)
 
-enum EventType { NoEvent, KeyDown, KeyUp, PointerMove, Button, ViewModeKey, ScreenshotKey, ModsChanged };
+enum EventType {
+  NoEvent, KeyDown, KeyUp, PointerMove, Button, ViewModeKey, ScreenshotKey, ModsChanged, FileDropped,
+};
 
 // What the page shows besides the framebuffer; equal frames look the same.
 struct Look {
@@ -196,10 +199,7 @@ static void KeyEvent(const int* ints, const char* text) {
   size_t tab = both.find('\t');
   std::string code = both.substr(0, tab);
   std::string key = tab == std::string::npos ? "" : both.substr(tab + 1);
-  KeymapKeyDown(HostKeyOfCode(code), LabelOfKey(key), ints[0] != 0);
-  std::string typed = TextOfKey(key);
-  if (!typed.empty()) KeymapText(typed);
-  KeymapEndOfEvents();
+  WebKeyDown(code, key, ints[0] != 0);
 }
 
 static void Handle(int type, const int* ints, const char* text) {
@@ -223,6 +223,9 @@ static void Handle(int type, const int* ints, const char* text) {
       break;
     case ScreenshotKey:
       Screenshot();
+      break;
+    case FileDropped:  // already in C:, opened as a file dropped onto a window is
+      HostFileDropped(text);
       break;
     default:
       break;
@@ -285,6 +288,8 @@ static void HostTone(int hz) {
   if (Running) ansimal_tone(hz > 0 ? hz : 0);
 }
 
+static void HostTitle(const char* utf8) { ansimal_title(utf8); }
+
 void StartWebHost() {
   ansimal_mount();
   chdir(CFolder);
@@ -294,7 +299,9 @@ void StartWebHost() {
   StateFolder.clear();
   StateUnsaved = -1;
   Running = true;
-  InstallHost({HostNow, HostAdvanceTo, HostPump, HostTone, HostIdle});
+  Host host{HostNow, HostAdvanceTo, HostPump, HostTone, HostIdle};
+  host.Title = HostTitle;
+  InstallHost(host);
   ResetMachine();
   DosMapDrive('C', CFolder);
   KeymapReset();

@@ -73,4 +73,11 @@ char32_t LabelOfKey(const std::string& key) {
   return c >= 0x20 && c < 0x7f ? static_cast<char32_t>(c) : 0;
 }
 
+void WebKeyDown(const std::string& code, const std::string& key, bool repeat) {
+  KeymapKeyDown(HostKeyOfCode(code), LabelOfKey(key), repeat);
+  std::string typed = TextOfKey(key);
+  if (!typed.empty()) KeymapText(typed);
+  KeymapEndOfEvents();
+}
+
 }  // namespace pc::web

@@ -12,5 +12,7 @@ HostKey HostKeyOfCode(const std::string& code);
 char32_t LabelOfKey(const std::string& key);
 // The text a key event types: its key when that is one character, else "".
 std::string TextOfKey(const std::string& key);
+// One keydown event through the key translation: the key, then the text it types.
+void WebKeyDown(const std::string& code, const std::string& key, bool repeat);
 
 }  // namespace pc::web
