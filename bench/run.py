@@ -141,11 +141,11 @@ class XTest:
 class Editor:
     """build/ansimal in the window, with its presents read from the frame log as they come."""
 
-    def __init__(self, display, log):
+    def __init__(self, display, log, extra_env=None):
         self.log_path = log
         if os.path.exists(log):
             os.remove(log)
-        env = dict(os.environ, DISPLAY=display, ANSIMAL_FRAME_LOG=log)
+        env = dict(os.environ, DISPLAY=display, ANSIMAL_FRAME_LOG=log, **(extra_env or {}))
         self.started_us = monotonic_us()
         self.process = subprocess.Popen([EDITOR], cwd=OUT, env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
@@ -194,6 +194,9 @@ class Editor:
                 name, _, value = line.partition(":")
                 fields[name] = value.split()
         return int(fields["VmRSS"][0]) / 1024, int(fields["VmHWM"][0]) / 1024
+
+    def threads(self):
+        return len(os.listdir("/proc/%d/task" % self.process.pid))
 
     def cpu_seconds(self):
         with open("/proc/%d/stat" % self.process.pid) as f:
@@ -310,8 +313,24 @@ def measure_keys(editor, xtest):
             "burst_median_ms": statistics.median(burst), "burst_max_ms": max(burst), "burst_keys": len(burst)}
 
 
+def measure_way(display, fingerprint, way):
+    """One start of the editor drawing the given way: exec to first frame, then idle CPU,
+    resident memory and threads with the main screen up."""
+    editor = Editor(display, os.path.join(OUT, "way-%s-frames.log" % way), {"ANSIMAL_VIDEO": way})
+    try:
+        if not editor.wait_for(lambda: any(p[2] == fingerprint for p in editor.presents), 20):
+            raise RuntimeError("the editor never showed the main screen drawing through the " + way)
+        first_ms = (editor.presents[0][0] - editor.started_us) / 1000
+        result = measure_idle(editor)
+        result.update(first_present_ms=first_ms, threads=editor.threads())
+        return result
+    finally:
+        editor.kill()
+
+
 def measure_editor(display, fingerprint):
-    results = {"startup": measure_startup(display, fingerprint)}
+    results = {"startup": measure_startup(display, fingerprint),
+               "ways": {way: measure_way(display, fingerprint, way) for way in ("surface", "renderer")}}
     xtest = XTest(display)
     editor = Editor(display, os.path.join(OUT, "editor-frames.log"))
     try:
@@ -495,6 +514,11 @@ def summary(gb, gpu, convert, batch, editor, load):
                     "over %.1f s, %d presents" % (i["seconds"], i["presents"])))
     rows.append(row("editor idle resident memory", "%.1f MB" % i["rss_mb"], "<= 30 MB", i["rss_mb"] / 30,
                     "peak %.1f MB (VmHWM)" % i["peak_mb"]))
+    for way, w in editor["ways"].items():
+        rows.append(row("editor drawing through the %s" % way,
+                        "first frame %.0f ms, idle %.1f MB, %.2f %% CPU" % (w["first_present_ms"], w["rss_mb"],
+                                                                          w["cpu_percent"]),
+                        note="%d threads; one start each way, side by side (ANSIMAL_VIDEO=%s)" % (w["threads"], way)))
     for name, size, ours, theirs in convert:
         rows.append(row("convert %s (%d bytes) to PNG" % (name, size), "%.2f ms = %.1fx faster" % (ours, theirs / ours),
                         ">= 5x faster than ansilove", 5 / (theirs / ours), "ansilove %.2f ms; one process each" % theirs))
