@@ -51,20 +51,21 @@ test-web: web
 test: test-plain test-asan test-web test-fuzz
 
 # Benchmarks, not part of the tests: figures and ratios of one run, side by side (needs Xvfb).
-bench:
+bench: web
 	@scripts/install-deps.sh bench
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 	@cmake --build build -j $(JOBS)
 	python3 bench/run.py
 
-# The editor as a static web page in build-web/site (emscripten); `make serve-web` serves it on
+# The editor as a static web page in build-web/site (emscripten, built for size: the page is
+# downloaded before it starts); `make serve-web` serves it on
 # http://localhost:$(WEB_PORT)/. Debian's emcc finds its JavaScript modules through NODE_PATH.
 WEB_PORT ?= 8080
 WEB_ENV = NODE_PATH=$(if $(NODE_PATH),$(NODE_PATH):)/usr/share/nodejs
 
 web:
 	@scripts/install-deps.sh web
-	@$(WEB_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release > /dev/null
+	@$(WEB_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=MinSizeRel > /dev/null
 	@$(WEB_ENV) cmake --build build-web -j $(JOBS)
 
 serve-web: web

@@ -38,6 +38,8 @@ OUT = os.path.join(BUILD, "bench-run")
 BENCH = os.path.join(BUILD, "ansimal_bench")
 EDITOR = os.path.join(BUILD, "ansimal")
 CONVERT = os.path.join(BUILD, "ansimal-convert")
+WEB_SITE = os.path.join(ROOT, "build-web", "site")
+WEB_NODE = os.path.join(BUILD, "web-test")  # playwright-core, as the browser test installs it
 
 RETRACE_MS = 1000 / 70
 SCREEN = (1280, 1024)             # Xvfb's screen; the editor's window opens centred on it
@@ -466,6 +468,11 @@ def markdown(rows):
     return "\n".join(lines)
 
 
+def table(lines):
+    """Rows given as (what, figure, note) triples, printed as the table is."""
+    print(plain([row(what, figure, note=note) for what, figure, note in lines]))
+
+
 def plain(rows):
     widths = {key: max([len(title)] + [len(r.get(key, "")) for r in rows]) for key, title in COLUMNS}
     lines = ["  ".join(title.ljust(widths[key]) for key, title in COLUMNS)]
@@ -576,6 +583,49 @@ def main():
     finally:
         stop(xvfb)
     summary(gb, gpu, convert, batch, editor, (load_before, os.getloadavg()[0]))
+    print("bench: the page in headless Chromium ...", flush=True)
+    web_summary(measure_web(), editor)
+
+
+# --- The page (make web) in headless Chromium: bench/web_bench.mjs ---
+
+def measure_web():
+    browser = shutil.which("chromium") or shutil.which("chromium-browser")
+    if not browser or not os.path.exists(os.path.join(WEB_SITE, "ansimal.wasm")):
+        return None
+    subprocess.run(["bash", os.path.join(ROOT, "tests", "web", "browser_test.sh"), "--setup", WEB_NODE], check=True)
+    script = os.path.join(WEB_NODE, "web_bench.mjs")
+    shutil.copy(os.path.join(ROOT, "bench", "web_bench.mjs"), script)
+    out = subprocess.run(["node", script, WEB_SITE, browser], check=True, capture_output=True, text=True)
+    with open(os.path.join(OUT, "web.json"), "w") as f:
+        f.write(out.stdout)
+    return json.loads(out.stdout)
+
+
+def web_summary(web, editor):
+    if web is None:
+        print("\nweb page: not measured (make web builds it; scripts/install-deps.sh web installs Chromium)")
+        return
+    print("\nThe page (make web) in headless Chromium on localhost, beside the window above:\n")
+    weights = web["gzip_bytes"]
+    code = weights["ansimal.wasm"] + weights["ansimal.js"] + weights["page.js"]
+    table([
+        ("page start to first frame", "%.0f ms" % web["first_frame_ms"],
+         "median of %d loads, max %.0f ms (goal: <= 150 ms); window: %.0f ms"
+         % (web["loads"], web["first_frame_max_ms"], editor["startup"]["first_present_ms"])),
+        ("retrace pacing while boxes zoom", "%.2f ms" % web["pacing_mean_ms"],
+         "mean of %d frame gaps, %+.2f %% off %.2f ms, longest %.1f ms (goal: within 2 %%)"
+         % (web["pacing_gaps"], web["pacing_error_percent"], RETRACE_MS, web["pacing_max_ms"])),
+        ("key event to the frame drawn for it", "%.1f ms" % web["key_median_ms"],
+         "median, max %.1f ms over %d keys (goal: <= %.1f ms); window: %.1f ms"
+         % (web["key_max_ms"], web["keys"], RETRACE_MS, editor["keys"]["median_ms"])),
+        ("idle CPU, every browser process", "%.2f %%" % web["idle_cpu_percent"],
+         "of one core over %d s (goal: <= 2 %%); window: %.2f %%"
+         % (web["idle_seconds"], editor["idle"]["cpu_percent"])),
+        ("wasm + JavaScript, gzip -9", "%.1f kB" % (code / 1000),
+         "wasm %.1f, ansimal.js %.1f, page.js %.1f kB (goal: <= 120 kB)"
+         % (weights["ansimal.wasm"] / 1000, weights["ansimal.js"] / 1000, weights["page.js"] / 1000)),
+    ])
 
 
 if __name__ == "__main__":

@@ -72,17 +72,13 @@ void Put(uint8_t ch) {
 // The numbers of a run of digits and semicolons: an empty one is 0, a last ";" adds none, an
 // empty run is one 0.
 std::vector<uint64_t> Params(const std::string& run) {
-  std::vector<uint64_t> params;
-  std::string rest = run;
-  for (;;) {
-    size_t semi = rest.find(';');
-    std::string digits = rest.substr(0, semi);
-    uint64_t value = 0;
-    for (char d : digits) value = std::min<uint64_t>(value * 10 + (d - '0'), CountMax);
-    params.push_back(value);
-    if (semi == std::string::npos) break;
-    rest = rest.substr(semi + 1);
-    if (rest.empty()) break;
+  std::vector<uint64_t> params(1, 0);
+  for (size_t k = 0; k < run.size(); k++) {
+    if (run[k] != ';') {
+      params.back() = std::min<uint64_t>(params.back() * 10 + (run[k] - '0'), CountMax);
+    } else if (k + 1 < run.size()) {
+      params.push_back(0);
+    }
   }
   return params;
 }

@@ -26,8 +26,12 @@ work=$(mktemp -d "$scratch/ansimal-fuzz-check-XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 
 # The files of the tree as they stand, committed or not, without build folders.
-git ls-files -z --cached --others --exclude-standard |
-  tar --null -T - --ignore-failed-read -cf "$work/tree.tar" 2>/dev/null || exit 1
+if git rev-parse --is-inside-work-tree > /dev/null 2>&1; then
+  git ls-files -z --cached --others --exclude-standard |
+    tar --null -T - --ignore-failed-read -cf "$work/tree.tar" 2>/dev/null || exit 1
+else
+  tar --exclude='./build*' -cf "$work/tree.tar" . || exit 1
+fi
 
 # Replaces the one place of the text in the file; fails when it is not there exactly once.
 plant() {

@@ -21,6 +21,9 @@ var AnsimalPage = (function () {
   let stage, canvas, ctx, frame, frameCtx, prescaled, prescaledCtx, image;
   let audio = null, oscillator = null, gain = null;
   let presents = 0;          // frames drawn, for the tests and benchmarks
+  const presentTimes = [];   // performance.now() of the first frames drawn, for the benchmarks
+  const keyToFrame = [];     // milliseconds from a key event to the next frame drawn
+  let keyAt = -1;            // performance.now() of the key that waits for its frame, or -1
   let shown = { x: 0, y: 0, w: ScreenW, h: ScreenH };  // where the last frame went, output pixels
   const framesKept = [];     // the first frames presented, when a test asks for them
   let shotsKept = null;      // screenshots kept here instead of downloaded (tests), or null
@@ -76,6 +79,7 @@ var AnsimalPage = (function () {
     if (e.code in Modifiers) held.add(e.code);
     e.preventDefault();
     if (hostKey(e)) return;
+    if (keyAt < 0) keyAt = e.timeStamp;
     push({ type: EventKeyDown, ints: [e.repeat ? 1 : 0, modBits(e)], text: e.code + "\t" + e.key });
   }
 
@@ -153,6 +157,10 @@ var AnsimalPage = (function () {
     ctx.drawImage(source, x, y, w, h);
     shown = { x, y, w, h };
     presents++;
+    const now = performance.now();
+    if (presentTimes.length < 4000) presentTimes.push(now);
+    if (keyAt >= 0 && keyToFrame.length < 1000) keyToFrame.push(now - keyAt);
+    keyAt = -1;
     if (framesKept.length < (window.AnsimalKeepFrames || 0)) framesKept.push(rgba.slice());
   }
 
@@ -390,6 +398,8 @@ var AnsimalPage = (function () {
     presents: () => presents,
     layout: () => shown,
     keptFrames: () => framesKept,
+    presentTimes: () => presentTimes,
+    keyToFrame: () => keyToFrame,
     keepShots: (on) => (shotsKept = on ? [] : null),
     takeShot: () => (shotsKept && shotsKept.length ? shotsKept.shift() : null),
     putFiles, filesOfC, persist,

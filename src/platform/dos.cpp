@@ -92,6 +92,10 @@ static int DosError(int err, Op op) {
 
 static bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
+// Bell, backspace, line feed and carriage return: the console acts on these codes instead of
+// drawing them, and no DOS name holds them.
+static bool IsConsoleControl(char c) { return c == 0x07 || c == 0x08 || c == 0x0A || c == 0x0D; }
+
 static int DriveIndex(char letter) {
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   if (letter < 'A' || letter >= 'A' + DriveCount) return -1;
@@ -110,11 +114,12 @@ static std::string HostPathOf(int drive, const std::vector<std::string>& names) 
   return path;
 }
 
-// A host name as a listing shows it; a backslash would split it, so it shows as "?" as well.
+// A host name as a listing shows it; a backslash would split it and a console control would act
+// instead of showing, so they show as "?" as well.
 static std::string ListedName(const std::string& hostName) {
   std::string name = Utf8ToCp437(hostName);
   for (char& c : name)
-    if (IsSeparator(c)) c = '?';
+    if (IsSeparator(c) || IsConsoleControl(c)) c = '?';
   return name;
 }
 

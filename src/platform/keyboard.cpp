@@ -37,6 +37,10 @@ void PushKeystroke(Keystroke k) {
   HeldCount++;
 }
 
+void PushRepeatedKeystroke(Keystroke k) {
+  if (Count < TypeAheadSize && HeldCount == 0) Enqueue(k);
+}
+
 // The room a read made goes to the oldest held key.
 static void FeedHeld() {
   if (HeldCount == 0) return;

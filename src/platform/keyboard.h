@@ -22,6 +22,9 @@ void KeyboardReset();
 // Host side: a keystroke joins the buffer, or is held while the buffer is full (dropped only
 // when the hold is full too); the shift byte is replaced.
 void PushKeystroke(Keystroke k);
+// A key's typematic repeat joins the buffer only where there is room, as on a PC: a key held
+// down must not run on with repeats that piled up while the program was busy.
+void PushRepeatedKeystroke(Keystroke k);
 void SetShiftState(uint8_t state);
 
 // Service 01h: is a keystroke waiting? (a poll)

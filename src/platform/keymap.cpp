@@ -105,6 +105,7 @@ constexpr KeypadKey Keypad[] = {
 HostMods Mods;               // as last reported by the host
 bool InsertOnState = false;  // toggled by each Insert press
 bool Waiting = false;        // a typing key went down and its text has not come yet
+bool Repeating = false;      // the key that went down last is a typematic repeat
 uint8_t WaitingScan = 0;     // that key's scan code
 Keystroke Fallback = NoKey;  // what it gives when no text comes (AltGr on a key without a third character)
 bool SwallowText = false;    // the last key was a Ctrl/Alt combination: the text it made is not typed
@@ -128,8 +129,14 @@ static uint8_t ShiftByte() {
   return s;
 }
 
+// The keystroke of the key that went down last.
 static void Push(Keystroke k) {
-  if (k.ch != 0 || k.scan != 0) PushKeystroke(k);
+  if (k.ch == 0 && k.scan == 0) return;
+  if (Repeating) {
+    PushRepeatedKeystroke(k);
+  } else {
+    PushKeystroke(k);
+  }
 }
 
 static void FlushWaiting() {
@@ -142,6 +149,7 @@ void KeymapReset() {
   Mods = HostMods{};
   InsertOnState = false;
   Waiting = false;
+  Repeating = false;
   WaitingScan = 0;
   Fallback = NoKey;
   SwallowText = false;
@@ -212,6 +220,7 @@ static HostKey KeypadKeyDown(const KeypadKey& kp) {
 void KeymapKeyDown(HostKey key, char32_t label, bool repeat) {
   FlushWaiting();
   SwallowText = false;
+  Repeating = repeat;
   if (key == HostKey::None || IsModifierOrLock(key)) return;
   if (const KeypadKey* kp = FindKeypad(key)) {
     key = KeypadKeyDown(*kp);
@@ -260,10 +269,15 @@ void KeymapText(const std::string& utf8) {
   size_t i = 0;
   while (i < utf8.size()) {
     char32_t u = NextCodePoint(utf8, i);
-    uint8_t scan = Waiting ? WaitingScan : 0;
+    bool ofKey = Waiting;  // the text of the key that went down; the rest came on its own
     Waiting = false;
     uint8_t code;
-    if (UnicodeToCp437(u, code)) PushKeystroke({code, scan});
+    if (!UnicodeToCp437(u, code)) continue;
+    if (ofKey) {
+      Push({code, WaitingScan});
+    } else {
+      PushKeystroke({code, 0});
+    }
   }
 }
 

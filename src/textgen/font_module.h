@@ -18,10 +18,9 @@ constexpr size_t FontModuleBytesMax = 1024 * 1024;
 void FontModuleReset();
 
 // Looks up `letter` in the font module at FontPath (read first when it is not the one held) and
-// places its rows from (startCol, startRow);
-// a character goes only where TextGenX-before-the-glyph + its place in the row < colLimit and
-// its row < rowLimit. A missing glyph changes nothing. Returns the DOS error number of a failed
-// open or read (0 when the file was read, glyph found or not).
+// places its rows from (startCol, startRow); a character goes only where TextGenX-before-the-
+// glyph + its place in the row < colLimit and its row < rowLimit. A missing glyph changes
+// nothing. Returns the error of that reading (0 when the module is held, glyph found or not).
 int PutGlyph(uint8_t letter, uint16_t startCol, int startRow, int colLimit, int rowLimit, int mode);
 
 // Reads the font module at dosPath, which PutGlyph then uses while FontPath names it; the DOS

@@ -412,6 +412,22 @@ TEST_F(FileDialogTest, PathLineShowsThirtyCharactersWholeAndShortensThirtyOne) {
   }
 }
 
+// "•", "◘", "◙" and "♪" are codes 7, 8, 10 and 13, which the console acts on instead of
+// drawing: listed as they are, a name would beep or break the list's rows.
+TEST_F(FileDialogTest, NamesWithTheConsolesControlCodesAreListedWithQuestionMarksSilently) {
+  Make({"\u2022liste.ans", "\u25d8b.ans", "\u25d9c.ans", "\u266amusik.ans"});
+  Shown files;
+  hl::Wait(20);
+  hl::Then([&] { files = ListRows(FileCol); });
+  ClickFile(3);
+  ClickOk();
+  std::string result = Run();
+  EXPECT_EQ(files, (Shown{"?b.ans", "?c.ans", "?liste.ans", "?musik.ans"}));
+  EXPECT_EQ(LastTone, 0);
+  EXPECT_EQ(result, "D:\\?musik.ans");
+  EXPECT_TRUE(pc::DosIsRegularFile(result));
+}
+
 TEST_F(FileDialogTest, ATypedPathIsTakenAsThatPathAndTheFolderFollowsIt) {
   // "{R}" stands for the host folder behind D:, "{C}" for it as C: sees it; each case has its own.
   struct Case {

@@ -50,7 +50,11 @@ struct Fault {
   bool readOnly;        // remounted read-only after the old file was written
   bool folderVanishes;  // renamed away while the overwrite question is up
   int error;            // the DOS error the box shows
+  bool inPlace = false; // saved by nobody into root's folder, over nobody's file
 };
+
+constexpr uid_t Nobody = 65534;
+constexpr gid_t NoGroup = 65534;
 
 
 
@@ -108,11 +112,12 @@ void RunFault(const Fault& f, const std::string& base, int reasonFd) {
   PrivateMounts(reasonFd);
   auto refuse = [&](const char* step) { Refuse(reasonFd, step); };
   std::string mnt = base + "/mnt";
-  if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, f.tinyDisk ? "size=64k" : "size=1m") != 0)
+  if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, f.tinyDisk ? "size=64k,mode=755" : "size=1m,mode=755") != 0)
     refuse("mount tmpfs");
   std::string art = mnt + "/art", moved = mnt + "/weg";
   fs::create_directory(art);
   WriteHost(art + "/bild.ans", OldFile);
+  if (f.inPlace && chown((art + "/bild.ans").c_str(), Nobody, NoGroup) != 0) refuse("chown");
   if (f.tinyDisk) FillDisk(mnt + "/filler", FreeOnTinyDisk);
   if (f.readOnly && mount(nullptr, mnt.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
     refuse("remount read-only");
@@ -130,6 +135,10 @@ void RunFault(const Fault& f, const std::string& base, int reasonFd) {
     ASSERT_LT(free, static_cast<long>(pictureFile.size()) / 2) << "the save must fail mid-write";
   }
   ASSERT_EQ(chdir(base.c_str()), 0);
+  if (f.inPlace) {
+    if (chown((base + "/ok").c_str(), Nobody, NoGroup) != 0) refuse("chown");
+    BecomeUser(reasonFd, Nobody, NoGroup, {});
+  }
 
   Begin();
   ChooseItem(FileMenu, OpenItem);
@@ -172,6 +181,7 @@ TEST(SaveFaults, FailedSaveKeepsTheOldFileLeavesNoTempFileAndTheEditorGoesOn) {
       {"disk full in the middle of the write", true, false, false, 101},
       {"read-only file system", false, true, false, 5},
       {"folder gone before the write", false, false, true, 3},
+      {"disk full under a save in place", true, false, false, 101, true},
   };
   for (const Fault& f : faults) {
     ChildResult r = RunInFreshFolder([&](const std::string& base, int fd) { RunFault(f, base, fd); });
@@ -266,9 +276,6 @@ TEST(SaveFaults, KilledSaveLeavesTheOldOrTheNewFileWhole) {
 // --- Saves in place, where the folder takes no new file but the file may be written ---
 
 namespace {
-
-constexpr uid_t Nobody = 65534;
-constexpr gid_t NoGroup = 65534;
 
 std::string DosPathOf(const std::string& host) {
   std::string dos = "C:" + host;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and checks the layout a desktop expects (programs,
-# font modules, desktop entry, icons, manual pages); then starts the installed editor on a
+# font modules, desktop entry, icons, manual pages), the desktop entry and the file type as the
+# desktop's own tools see them; then starts the installed editor on a
 # private X server and opens its text generator with a font module that exists only in the
 # installed font folder, which proves that drive D: is that folder.
 # usage: install_test.sh BUILD_DIR SCREEN_PROBE EVIDENCE_DIR
@@ -17,6 +18,7 @@ cleanup() { xs_stop; rm -rf "$prefix"; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" > "$prefix.log" 2>&1 || { cat "$prefix.log"; rm -f "$prefix.log"; fail "cmake --install failed"; }
+install_log=$(cat "$prefix.log")
 rm -f "$prefix.log"
 trap cleanup EXIT
 
@@ -30,12 +32,43 @@ done
 echo "programs, font modules, desktop entry and manual pages installed"
 
 desktop=$prefix/share/applications/ansimal.desktop
-for line in '[Desktop Entry]' 'Type=Application' 'Name=ansimal' 'Exec=ansimal' 'Icon=ansimal' \
+for line in '[Desktop Entry]' 'Type=Application' 'Name=ansimal' 'Icon=ansimal' \
   'Categories=Graphics;2DGraphics;RasterGraphics;'; do
   grep -qxF "$line" "$desktop" || fail "the desktop entry lacks the line $line"
 done
 grep -q '^Comment=.' "$desktop" && grep -q '^Comment\[de\]=.' "$desktop" ||
   fail "the desktop entry lacks an English or a German comment"
+
+# The file type, registered as the desktop does it; a prefix of its own is not one the desktop
+# reads, so the install says what to run instead of running it.
+for tool in desktop-file-validate update-desktop-database update-mime-database xdg-mime gio; do
+  command -v "$tool" > /dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
+done
+desktop-file-validate "$desktop" || fail "desktop-file-validate refuses the desktop entry"
+grep -qxF 'Exec=ansimal %f' "$desktop" && grep -qxF 'MimeType=text/x-ansi;' "$desktop" ||
+  fail "the desktop entry does not open ANSI files"
+[ -s "$prefix/share/mime/packages/ansimal.xml" ] || fail "the file type is not installed"
+grep -q 'update-mime-database PREFIX/share/mime' <<< "$install_log" ||
+  fail "the install into a prefix of its own does not say how to register the file type"
+update-mime-database "$prefix/share/mime" 2> /dev/null
+update-desktop-database "$prefix/share/applications"
+samples=$(mktemp -d "${TMPDIR:-/tmp}/ansimal-types.XXXXXX")
+printf 'Hi\r\n\033[0m\r\n' > "$samples/bild.ans"
+{ printf 'Hi\r\n\032'; printf 'SAUCE00%-121s' 'Titel'; } > "$samples/ohne-endung"
+printf 'Hallo\n' > "$samples/brief.txt"
+# GLib's own lookup, which xdg-mime takes on a GNOME desktop, over the prefix's databases only.
+query() {
+  XDG_DATA_DIRS="$prefix/share:/usr/share" XDG_DATA_HOME="$samples/none" \
+    XDG_CURRENT_DESKTOP=GNOME xdg-mime query "$@"
+}
+for pair in bild.ans:text/x-ansi ohne-endung:text/x-ansi brief.txt:text/plain; do
+  type=$(query filetype "$samples/${pair%%:*}")
+  [ "$type" = "${pair#*:}" ] || { rm -rf "$samples"; fail "${pair%%:*} is $type, wanted ${pair#*:}"; }
+done
+default=$(query default text/x-ansi)
+rm -rf "$samples"
+[ "$default" = ansimal.desktop ] || fail "ANSI files open with '$default', wanted ansimal.desktop"
+echo "desktop entry valid, .ans and SAUCE-marked files are text/x-ansi and open with ansimal"
 
 # Each icon is square at its folder's size: its last pixel reads, the one beyond does not.
 for size in 64 128 256; do

@@ -53,6 +53,13 @@ std::string Drain() {
   return out;
 }
 
+// How many keystrokes wait, read out.
+int CountWaiting() {
+  int n = 0;
+  for (; pc::BiosKeyWaiting(); n++) pc::BiosReadKey();
+  return n;
+}
+
 // One key press as a host reports it: modifiers, the key, the text it typed (if any).
 struct Press {
   const char* mods;
@@ -237,6 +244,36 @@ TEST(Keymap, EachInsertPressTogglesTheInsertBitButRepeatsDoNot) {
   pc::KeymapText("0");
   EXPECT_EQ(pc::BiosShiftState(), pc::NumLockOn);
   EXPECT_EQ(Drain(), "00/52 00/52 00/52 30/52");
+}
+
+// Fifty key events while the program reads nothing: what is typed is held for it, but a key
+// held down stops repeating into a full buffer, as on a PC.
+TEST(Keymap, RepeatsOfAHeldKeyAreDroppedWhenTheBufferIsFullWhileTypingIsHeld) {
+  struct Case {
+    const char* name;
+    HostKey key;
+    char32_t label;
+    const char* text;  // what the host types with each press, nullptr for none
+    bool repeats;      // the presses after the first are the key's repeats
+    int kept;
+  } cases[] = {
+      {"a letter typed fifty times", HostKey::A, U'a', "a", false, 50},
+      {"a letter held down", HostKey::A, U'a', "a", true, pc::TypeAheadSize},
+      {"an arrow key held down", HostKey::Right, 0, nullptr, true, pc::TypeAheadSize},
+      {"an arrow key pressed fifty times", HostKey::Right, 0, nullptr, false, 50},
+  };
+  for (const Case& c : cases) {
+    Start();
+    for (int n = 0; n < 50; n++) {
+      pc::KeymapKeyDown(c.key, c.label, c.repeats && n > 0);
+      if (c.text) pc::KeymapText(c.text);
+      pc::KeymapEndOfEvents();
+    }
+    EXPECT_EQ(CountWaiting(), c.kept) << c.name;
+  }
+  Start();
+  pc::KeymapText(std::string(50, 'x'));  // text without a key: a paste
+  EXPECT_EQ(CountWaiting(), 50);
 }
 
 TEST(Keymap, ShiftByteFollowsEveryModifierChange) {

@@ -2,9 +2,24 @@
 # The built page in headless Chromium (browser_session.mjs drives it), with playwright-core
 # installed from the committed lock into a folder of the build, once.
 # usage: browser_test.sh SITE_DIR CONVERT_TOOL MAIN_SCREEN_PNG EVIDENCE_DIR NODE_DIR
+#        browser_test.sh --setup NODE_DIR   (only the install, for the benchmarks)
 # exit 77: no Chromium on this machine.
 set -euo pipefail
 here=$(cd "${0%/*}" && pwd)
+
+install_playwright() {
+  mkdir -p "$1"
+  if ! cmp -s "$here/package-lock.json" "$1/package-lock.json" ||
+     [ ! -f "$1/node_modules/playwright-core/package.json" ]; then
+    cp "$here/package.json" "$here/package-lock.json" "$1/"
+    (cd "$1" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}
+
+if [ "${1:-}" = --setup ] && [ $# -eq 2 ]; then
+  install_playwright "$2"
+  exit 0
+fi
 [ $# -eq 5 ] || { echo "usage: $0 SITE_DIR CONVERT_TOOL MAIN_SCREEN_PNG EVIDENCE_DIR NODE_DIR" >&2; exit 2; }
 site=$1 convert=$2 golden=$3 evidence=$4 node_dir=$5
 
@@ -15,12 +30,7 @@ if [ -z "$browser" ]; then
 fi
 [ -f "$site/ansimal.wasm" ] || { echo "no page in $site: build it with make web" >&2; exit 1; }
 
-mkdir -p "$node_dir"
-if ! cmp -s "$here/package-lock.json" "$node_dir/package-lock.json" ||
-   [ ! -f "$node_dir/node_modules/playwright-core/package.json" ]; then
-  cp "$here/package.json" "$here/package-lock.json" "$node_dir/"
-  (cd "$node_dir" && npm ci --no-audit --no-fund --loglevel=error)
-fi
+install_playwright "$node_dir"
 # Node finds playwright-core beside the script that imports it.
 cp "$here/browser_session.mjs" "$node_dir/"
 exec node "$node_dir/browser_session.mjs" "$site" "$browser" "$convert" "$golden" "$evidence"
