@@ -48,7 +48,19 @@ fuzz-check: deps
 test-web: web
 	ctest --test-dir build-web --output-on-failure -j $(JOBS)
 
-test: test-plain test-asan test-web test-fuzz
+# Every stage runs, even after one failed, and the last line says how it went. Sub-makes keep
+# quiet about the folders they enter, so that line is the run's last word.
+TEST_STAGES = test-plain test-asan test-web test-fuzz
+test:
+	@failed=""; \
+	for stage in $(TEST_STAGES); do \
+	  $(MAKE) --no-print-directory $$stage || failed="$$failed $$stage"; \
+	done; \
+	if [ -z "$$failed" ]; then \
+	  echo "make test: all passed ($(TEST_STAGES))"; \
+	else \
+	  echo "make test: FAILED in$$failed"; exit 1; \
+	fi
 
 # Benchmarks, not part of the tests: figures and ratios of one run, side by side (needs Xvfb).
 bench: web

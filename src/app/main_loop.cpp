@@ -236,7 +236,7 @@ static void ActOnKey() {
   }
 }
 
-// Step 4 of the loop: a key, the left button alone or the right button alone ends the wait.
+// The loop waits here for something to do: a key, or the left or the right button pressed alone.
 // A close request from the host window is taken here too, between two passes; a file dropped
 // onto the window ends the wait as well.
 static bool WaitForInput() {

@@ -10,6 +10,7 @@
 #include "files/ansi_writer.h"
 #include "files/file_dialog.h"
 #include "files/file_tests.h"
+#include "files/recovery.h"
 #include "files/sauce.h"
 #include "platform/dos.h"
 #include "ui/console.h"
@@ -95,7 +96,10 @@ void CmdNew() {
   ClearCanvas();
   PictureName.clear();
   SauceReset();
-  if (saved) MarkPictureSaved();
+  if (saved) {
+    MarkPictureSaved();
+    RemoveRecoveryCopy();
+  }
   Panel3D(0, 10, 639, 250, 7, 7, 7);
   ToggleCursorMark();
 }
@@ -169,6 +173,7 @@ void CmdSave() {
         ErrorBox("Datei konnte nicht gespeichert werden.", error);
       } else {
         MarkPictureSaved();
+        RemoveRecoveryCopy();
         PictureName = name;
       }
     }

@@ -218,7 +218,7 @@ static bool ClaimOwnName() {
   return false;
 }
 
-static void RemoveOwnCopy() {
+void RemoveRecoveryCopy() {
   if (CopyOnDisk) unlink((Stem + CopySuffix).c_str());
   CopyOnDisk = false;
 }
@@ -238,7 +238,7 @@ void RecoveryReset() {
 std::string RecoveryCopyPath() { return CopyOnDisk ? Stem + CopySuffix : ""; }
 
 void EndRecovery() {
-  RemoveOwnCopy();
+  RemoveRecoveryCopy();
   if (LockFd >= 0) {
     unlink((Stem + LockSuffix).c_str());
     close(LockFd);
@@ -272,9 +272,9 @@ void RecoveryTick(uint64_t now) {
   bool news = changes != SeenChanges || !(placement == SeenPlacement);
   SeenChanges = changes;
   SeenPlacement = placement;
+  // A picture on disk needs no new copy; the one there may hold work that Open replaced.
   if (!PictureHasUnsavedChanges()) {
     PendingSince = Never;
-    RemoveOwnCopy();
     return;
   }
   if (news && PendingSince == Never) PendingSince = now;

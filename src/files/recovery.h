@@ -20,8 +20,11 @@ void UseRecoveryFolder(const std::string& folder);
 // Start-up: forgets the timing, lets go of an own copy of an earlier run in this process.
 void RecoveryReset();
 
-// Once a retrace: writes the copy when it is due, removes it once the picture is saved.
+// Once a retrace: writes the copy when it is due.
 void RecoveryTick(uint64_t nowMicros);
+// The picture is safe on disk (a save, or "Neu" on a saved picture): its copy goes. Open does
+// not call it, so work that Open replaced stays in the copy until the next change is written.
+void RemoveRecoveryCopy();
 // Writes the copy at once when there is unsaved work (the end by a signal); false when that failed.
 bool WriteRecoveryNow();
 // A normal end: the own copy and its lock are removed.

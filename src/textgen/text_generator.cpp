@@ -6,6 +6,7 @@
 #include "canvas/cursor.h"
 #include "commands/commands.h"
 #include "files/file_dialog.h"
+#include "files/file_tests.h"
 #include "platform/dos.h"
 #include "textgen/font_module.h"
 #include "ui/console.h"
@@ -88,14 +89,16 @@ static void TypeKey(uint8_t ch) {
 
 // The file dialog with the font modules' mask; true when a font module that reads was chosen,
 // which becomes FontPath, read once here. A name that exists but cannot be read, or a file
-// larger than any font module, gets the error box.
+// larger than any font module, gets the error box, as does a name that stands for no one file.
 static bool ChooseFont() {
   FileMask = "*.chr";
   std::string name;
   FileDialog(name, Dos("Schriftmodul laden"));
   FileMask = "*.ans";
-  if (name.empty() || !pc::DosExists(name)) return false;
-  int error = LoadFontModule(name);
+  if (name.empty()) return false;
+  int error = NameRefused(name);
+  if (error == pc::DosOk && !pc::DosExists(name)) return false;
+  if (error == pc::DosOk) error = LoadFontModule(name);
   if (error == pc::DosNotEnoughMemory) {
     ErrorBox("Schriftmodul zu groß (mehr als 1 MB).", error);
     return false;

@@ -83,6 +83,13 @@ void Picture() {
   hl::Type("1a2b");
 }
 
+// A fresh session on the picture with the cursor in its first row.
+void BeginOnPicture() {
+  Begin();
+  Picture();
+  ClickCell(5, 3);
+}
+
 void MarkBlock(int x1, int y1, int x2, int y2) {
   hl::Drag(CellPx(x1), CellPy(y1), CellPx(x2), CellPy(y2));
   hl::Wait(2);
@@ -202,9 +209,7 @@ TEST_F(Undo, EveryKindOfStepGoesBackAndForthExactly) {
 }
 
 TEST_F(Undo, CursorMovesAndABlockMarkedSinceAreTakenBackToo) {
-  Begin();
-  Picture();
-  ClickCell(5, 3);
+  BeginOnPicture();
   State before, after, undone, redone;
   Take(before);
   hl::Type("xy");
@@ -225,9 +230,7 @@ TEST_F(Undo, CursorMovesAndABlockMarkedSinceAreTakenBackToo) {
 }
 
 TEST_F(Undo, WhatChangesNoCellIsNoStep) {
-  Begin();
-  Picture();
-  ClickCell(5, 3);
+  BeginOnPicture();
   State before, undone;
   Take(before);
   size_t steps = 0;
@@ -251,9 +254,7 @@ TEST_F(Undo, WhatChangesNoCellIsNoStep) {
 }
 
 TEST_F(Undo, SettingsStayAndTheKeysWorkWhateverTheLocksAndInsertState) {
-  Begin();
-  Picture();
-  ClickCell(5, 3);
+  BeginOnPicture();
   State before, after, undone, redone;
   Take(before);
   hl::Type("x");

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The recovery copy for real, in a window on a private X server: draw, wait three seconds,
 # SIGKILL the editor, start it again, dismiss the About box and answer the offer with OK: the
-# screen is the drawn one. Then SIGTERM, also with a question open: the editor ends within a
-# second with exit code 0 and leaves its copy, written at that moment. And the two mouse
-# mends: "Speichern" clicked 50 ms after the "Datei" title, both buttons on the quit box's OK.
+# screen is the drawn one. Then SIGINT with a question open and SIGTERM right after a key: the
+# editor ends within a second with exit code 0 and leaves its copy, written at that moment.
+# And the two mouse mends: "Speichern" clicked 50 ms after the "Datei" title, both buttons on
+# the quit box's OK.
 # usage: recovery_session.sh EDITOR SCREEN_PROBE EVIDENCE_DIR   (exit 77: Xvfb or xdotool missing)
 set -euo pipefail
 here=$(cd "${0%/*}" && pwd)
@@ -27,13 +28,26 @@ keep_shot() {
   mv "$shot" "$XS_DIR/$1"
 }
 
-# Ends the editor with a signal and waits; END_MS is how long the end took in milliseconds.
+# Ends the editor with a signal and waits for it (a guard kills it after five seconds);
+# END_MS is how long the end took in milliseconds, XS_EXIT_CODE its exit code.
 signal_and_time() {
-  local start end
+  local start end guard
   start=$(date +%s%N)
   kill "-$1" "$XS_APP_PID"
-  xs_wait_exit
+  (
+    trap 'kill "$nap" 2> /dev/null; exit 0' TERM
+    sleep 5 &
+    nap=$!
+    wait "$nap"
+    kill -KILL "$XS_APP_PID" 2> /dev/null
+  ) &
+  guard=$!
+  XS_EXIT_CODE=0
+  wait "$XS_APP_PID" || XS_EXIT_CODE=$?
   end=$(date +%s%N)
+  kill "$guard" 2> /dev/null || true
+  wait "$guard" 2> /dev/null || true
+  XS_APP_PID=""
   END_MS=$(((end - start) / 1000000))
 }
 
@@ -112,13 +126,13 @@ kill -0 "$XS_APP_PID" 2> /dev/null || xs_fail "both buttons on OK ended the edit
 xs_wait_pixels "the question still waits" "${small_dialog[@]}" "$XS_DARK"
 xs_log "both buttons answered nothing"
 
-# --- SIGTERM with the question open ---
+# --- Ctrl+C's SIGINT with the question open ---
 
-signal_and_time TERM
-xs_log "SIGTERM with the quit question open: ended after $END_MS ms, exit code $XS_EXIT_CODE"
-[ "$XS_EXIT_CODE" = 0 ] || xs_fail "exit code $XS_EXIT_CODE after SIGTERM, wanted 0"
-((END_MS < 1000)) || xs_fail "SIGTERM took $END_MS ms"
-[ "$(copies | wc -l)" = 1 ] || xs_fail "after SIGTERM the folder holds: $(copies)"
+signal_and_time INT
+xs_log "SIGINT with the quit question open: ended after $END_MS ms, exit code $XS_EXIT_CODE"
+[ "$XS_EXIT_CODE" = 0 ] || xs_fail "exit code $XS_EXIT_CODE after SIGINT, wanted 0"
+((END_MS < 1000)) || xs_fail "SIGINT took $END_MS ms"
+[ "$(copies | wc -l)" = 1 ] || xs_fail "after SIGINT the folder holds: $(copies)"
 
 # --- SIGTERM right after a change: the copy is written at that moment ---
 

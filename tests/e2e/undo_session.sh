@@ -13,27 +13,6 @@ xs_need_tools
 rm -rf "$3"
 xs_start "$1" "$2" "$3"
 
-# wait_none WHAT X1 Y1 X2 Y2 RGB: screenshots until no pixel of the rectangle shows the colour.
-wait_none() {
-  local what=$1 deadline=$((SECONDS + XS_TIMEOUT)) shot got
-  shift
-  while :; do
-    shot=$(xs_shot) || xs_fail "F12 gave no screenshot"
-    got=$("$XS_PROBE" "$shot" --count "$@")
-    if [ "$got" = 0 ]; then
-      rm -f "$shot"
-      xs_log "$what"
-      return 0
-    fi
-    if ((SECONDS >= deadline)); then
-      XS_LAST_SHOT=$shot
-      xs_fail "waited ${XS_TIMEOUT}s for $what: $got pixels of $1,$2-$3,$4 still show $5"
-    fi
-    rm -f "$shot"
-    sleep 0.1
-  done
-}
-
 cell0=(0 10 7 17) cell1=(8 10 15 17)
 
 xs_dismiss_about
@@ -44,7 +23,7 @@ xs_wait_some "b typed" "${cell1[@]}" "$XS_GREEN"
 xs_key z Control_L
 xs_wait_cursor_at 1 0
 xs_key Right                            # the cursor off the cell, so it shows what it holds
-wait_none "Ctrl+Z took the b back" "${cell1[@]}" "$XS_GREEN"
+xs_wait_none "Ctrl+Z took the b back" "${cell1[@]}" "$XS_GREEN"
 xs_wait_some "the a stays" "${cell0[@]}" "$XS_GREEN"
 xs_key z Control_L Shift_L
 xs_wait_some "Ctrl+Shift+Z brought the b again" "${cell1[@]}" "$XS_GREEN"

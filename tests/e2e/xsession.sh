@@ -242,6 +242,28 @@ xs_wait_some() {
   xs_log "$what"
 }
 
+# xs_wait_none WHAT X1 Y1 X2 Y2 RGB: screenshots until no pixel of the rectangle shows the
+# colour; fails the test after XS_TIMEOUT.
+xs_wait_none() {
+  local what=$1 deadline=$((SECONDS + XS_TIMEOUT)) shot got
+  shift
+  while :; do
+    shot=$(xs_shot) || xs_fail "F12 gave no screenshot"
+    got=$("$XS_PROBE" "$shot" --count "$@")
+    if [ "$got" = 0 ]; then
+      rm -f "$shot"
+      xs_log "$what"
+      return 0
+    fi
+    if ((SECONDS >= deadline)); then
+      XS_LAST_SHOT=$shot
+      xs_fail "waited ${XS_TIMEOUT}s for $what: $got pixels of $1,$2-$3,$4 still show $5"
+    fi
+    rm -f "$shot"
+    sleep 0.1
+  done
+}
+
 # xs_click_until WHAT X Y X1 Y1 X2 Y2 RGB: a click the main loop takes, repeated until the
 # rectangle shows the colour. The mouse driver queues every press and release, but the main
 # loop reads the buttons twice before it acts, so a click that arrives while the program is

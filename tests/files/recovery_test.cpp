@@ -368,3 +368,29 @@ TEST(RecoveryFolder, StateHomeFirstThenTheHomeFolder) {
   oldState.empty() ? unsetenv("XDG_STATE_HOME") : setenv("XDG_STATE_HOME", oldState.c_str(), 1);
   oldHome.empty() ? unsetenv("HOME") : setenv("HOME", oldHome.c_str(), 1);
 }
+
+TEST_F(Recovery, OpenKeepsTheCopyOfTheWorkItReplacedUntilNeuOnTheSavedPicture) {
+  WriteHost(scratch.Host("bild.ans"), "Neu geladen\r\n");
+  Begin();
+  hl::Type("Alt");
+  hl::Wait(3 * RetracesPerSecond);
+  std::string before, afterOpen;
+  size_t afterNeu = 99;
+  auto copyInto = [&](std::string& into) {
+    hl::Then([&] { into = Copies().size() == 1 ? ReadHost(state + "/" + Copies()[0]) : ""; });
+  };
+  copyInto(before);
+  ChooseItem(FileMenu, 1);
+  EnterFileName("bild.ans");
+  hl::Wait(3 * RetracesPerSecond);
+  copyInto(afterOpen);
+  ChooseItem(FileMenu, 0);
+  hl::Wait(RetracesPerSecond);
+  hl::Then([&] { afterNeu = Copies().size(); });
+  ASSERT_EQ(RunEditor(), 0);
+  RecoveredPicture r;
+  ASSERT_EQ(DecodeRecovery(before, r), RecoveryFault::None);
+  EXPECT_EQ(r.Chars[2][0], 't');
+  EXPECT_EQ(afterOpen, before) << "the opened picture is on disk; the replaced work is not";
+  EXPECT_EQ(afterNeu, 0u) << "Neu on the saved picture removes the copy";
+}

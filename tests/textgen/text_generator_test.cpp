@@ -9,6 +9,7 @@
 #include <string>
 
 #include "canvas/canvas.h"
+#include "platform/dos.h"
 #include "platform/font.h"
 #include "platform/headless/headless.h"
 #include "support/menu_script.h"
@@ -177,4 +178,14 @@ TEST_F(TextGenerator, AHugeFontModuleIsRefusedWithTheBox) {
   Screen box = ErrorBoxOnChoosing("riesig.chr");
   EXPECT_TRUE(TextShows(box, 128, 110, "Schriftmodul zu groß (mehr als 1 MB)."));
   EXPECT_TRUE(TextShows(box, 128, 124, "DOS-Fehler 8: nicht genug Speicher"));
+}
+
+// Two modules code page 437 lists alike ("???.chr"): the typed name could mean either, and the
+// box says so instead of taking one.
+TEST_F(TextGenerator, AFontNameListedAlikeIsRefusedWithTheBox) {
+  std::ofstream(folder.Host("кот.chr"), std::ios::binary) << FourWide;
+  std::ofstream(folder.Host("пёс.chr"), std::ios::binary) << OneWide;
+  Screen box = ErrorBoxOnChoosing("???.chr");
+  EXPECT_TRUE(TextShows(box, 128, 110, "Schriftmodul konnte nicht gelesen werden."));
+  EXPECT_TRUE(ErrorBoxShows(box, pc::DosNameAmbiguous));
 }
