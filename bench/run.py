@@ -504,8 +504,30 @@ def summary(gb, gpu, convert, batch, editor, load):
     same_px = microseconds(gb["BM_MemsetCanvasPixels"])
     rows.append(row("canvas redraw RedrawRows(0, 29)", "%.1f us = %.1fx memset" % (redraw, redraw / same_px), "<= 10x",
                     redraw / same_px / 10, "memset of the same 153,600 pixels: %.2f us" % same_px))
+    undo, record = gb.get("BM_UndoRedoWholeCanvasStep"), gb.get("BM_StepRecordingThatKeepsNothing")
+    if undo:
+        rows.append(row("undo + redo of a step of all 2,400 cells", "%.1f us" % microseconds(undo),
+                        note="%.2fx the canvas redraw; the step keeps %d bytes"
+                        % (microseconds(undo) / redraw, undo["step_bytes"])))
+    if record:
+        rows.append(row("undo recording around a key", "%.1f us" % microseconds(record),
+                        note="%.2fx the canvas redraw; paid on every key and click" % (microseconds(record) / redraw)))
+    typed = gb.get("BM_ThousandTypedCharacters")
+    if typed:
+        rows.append(row("undo history of 1,000 typed characters", "%.0f bytes a step" % typed["bytes_per_step"],
+                        note="%d steps; the largest possible step: %d bytes"
+                        % (typed["steps"], undo["step_bytes"] if undo else 0)))
     rows += present_rows(gb, "")
     rows += present_rows(gpu, " with SDL's renderer")
+    echo_idle, echo_keys = gb.get("BM_WindowIdleCpu"), gb.get("BM_WindowKeyToScreen")
+    if echo_idle and "cpu_percent" in echo_idle:
+        rows.append(row("echo demo idle CPU", "%.2f %% of a core" % echo_idle["cpu_percent"], "<= 0.3 %",
+                        echo_idle["cpu_percent"] / 0.3, "%d presents in 3 s" % echo_idle["frames_presented"]))
+    if echo_keys and "screen_median_ms" in echo_keys:
+        rows.append(row("echo demo key to screen", "median %.1f ms, worst %.1f ms"
+                        % (echo_keys["screen_median_ms"], echo_keys["screen_max_ms"]),
+                        "worst <= %.1f ms (a retrace)" % RETRACE_MS, echo_keys["screen_max_ms"] / RETRACE_MS,
+                        "%d keys" % echo_keys["keys"]))
     s, i, k = editor["startup"], editor["idle"], editor["keys"]
     rows.append(row("editor exec to first frame", "%.0f ms" % s["first_present_ms"], "<= 40 ms",
                     s["first_present_ms"] / 40, "median of %d starts" % STARTUP_RUNS))
@@ -542,7 +564,8 @@ def summary(gb, gpu, convert, batch, editor, load):
         rows.append(row("batch of %d with -j %d" % (SCALING_FILES, jobs), "%.0f %% of linear" % (100 * efficiency),
                         ">= 80 %", 0.8 / efficiency, "%.2f s against %.2f s with -j 1" % (seconds, base)))
     shown = {"BM_CanvasRedrawRows", "BM_MemsetCanvasPixels", "BM_MemsetFramebuffer", "BM_WindowPresentNewFrame",
-             "BM_WindowPresentOneRow", "BM_WindowPresentSameFrame"}
+             "BM_WindowPresentOneRow", "BM_WindowPresentSameFrame", "BM_WindowIdleCpu", "BM_WindowKeyToScreen",
+             "BM_UndoRedoWholeCanvasStep", "BM_StepRecordingThatKeepsNothing", "BM_ThousandTypedCharacters"}
     for name, run in sorted(gb.items()):
         if name not in shown and run.get("run_type") != "aggregate":
             rows.append(row(name, "%.1f us" % microseconds(run), note="Google Benchmark, real time"))
