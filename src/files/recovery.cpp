@@ -286,24 +286,26 @@ void RecoveryTick(uint64_t now) {
 
 // --- The offer at start-up ---
 
-// Copies in the folder by name, without their suffix.
-static std::vector<std::string> CopiesInFolder() {
+// Copies and lock files in the folder by name, without their suffix, each name once.
+static std::vector<std::string> StemsInFolder() {
   std::vector<std::string> stems;
   DIR* d = opendir(Folder.c_str());
   if (!d) return stems;
-  std::string suffix = CopySuffix;
   while (dirent* e = readdir(d)) {
     std::string name = e->d_name;
-    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-      stems.push_back(Folder + "/" + name.substr(0, name.size() - suffix.size()));
+    for (std::string suffix : {CopySuffix, LockSuffix})
+      if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        stems.push_back(Folder + "/" + name.substr(0, name.size() - suffix.size()));
   }
   closedir(d);
   std::sort(stems.begin(), stems.end());
+  stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
   return stems;
 }
 
 // The lock of a copy whose editor no longer runs, now held by us; -1 while its editor runs or
-// when the copy is gone. A lock file missing (or left alone without its copy) is made anew.
+// when there is no copy. A missing lock file is made anew; one that an editor left behind
+// without a copy (it ended after a save, by a crash) is removed.
 static int ClaimLeftCopy(const std::string& stem) {
   std::string lock = stem + LockSuffix;
   int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -420,9 +422,16 @@ static bool OfferCopy(const std::string& stem) {
   return false;
 }
 
+// Said once at start-up, where a box may open: later failures to write are only retried.
+static bool FolderUsable() {
+  if (MakeFolders(Folder) && access(Folder.c_str(), W_OK | X_OK) == 0) return true;
+  ErrorBoxLines("Keine Wiederherstellungskopien möglich:", "ihr Ordner fehlt oder ist schreibgeschützt.");
+  return false;
+}
+
 void OfferRecoveredPictures() {
-  if (Folder.empty()) return;
-  for (const std::string& stem : CopiesInFolder()) {
+  if (Folder.empty() || !FolderUsable()) return;
+  for (const std::string& stem : StemsInFolder()) {
     if (stem == Stem) continue;
     int fd = ClaimLeftCopy(stem);
     if (fd < 0) continue;

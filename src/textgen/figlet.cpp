@@ -317,6 +317,6 @@ bool ConvertFigletFile(const std::string& flfPath, const std::string& chrPath, s
     done = AddModuleLine(TitleLine()) && ParseHeader() && ReadGlyphs() && WriteModule(chrPath);
   }
   error = done ? std::string() : Fig.Error;
-  Fig = Conversion();  // the lines of a large font are not kept
+  Fig = Conversion();  // the bytes and glyphs of a large font are not kept
   return done;
 }

@@ -265,24 +265,29 @@ TEST_F(Recovery, AbbruchKeepsEachCopyAsAnAnsiFileAndOffersTheNext) {
   EXPECT_EQ(contents, wanted);
 }
 
-TEST_F(Recovery, ARunningEditorsCopyIsLeftAlone) {
+TEST_F(Recovery, ARunningEditorsCopyIsLeftAloneAndALockLeftWithoutCopyGoes) {
 #ifdef __EMSCRIPTEN__
   GTEST_SKIP() << "the browser's file system takes no locks (and the browser keeps no copies)";
 #endif
   std::string bytes = PatternCopy();
   PutLeftCopy("bild-live01.recovery", bytes);
   PutLeftCopy("bild-live01.lock", "");
+  PutLeftCopy("bild-live02.lock", "");  // a running editor without a copy yet
+  PutLeftCopy("bild-gone01.lock", "");  // an editor that ended without removing its lock
   int held = open((state + "/bild-live01.lock").c_str(), O_RDWR);
+  int held2 = open((state + "/bild-live02.lock").c_str(), O_RDWR);
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  ASSERT_EQ(flock(held2, LOCK_EX | LOCK_NB), 0);
   Begin();
   AfterAbout();
   hl::Type("x");
   ASSERT_EQ(RunEditor(), 0);
   close(held);
+  close(held2);
   EXPECT_EQ(CharPlane[0][0], 'x') << "no box took the key";
   EXPECT_EQ(ReadHost(state + "/bild-live01.recovery"), bytes);
-  EXPECT_EQ(Named(".lock"), std::vector<std::string>{"bild-live01.lock"});
+  EXPECT_EQ(Named(".lock"), (std::vector<std::string>{"bild-live01.lock", "bild-live02.lock"}));
 }
 
 // --- Copies that cannot be read back whole ---
@@ -393,4 +398,18 @@ TEST_F(Recovery, OpenKeepsTheCopyOfTheWorkItReplacedUntilNeuOnTheSavedPicture) {
   EXPECT_EQ(r.Chars[2][0], 't');
   EXPECT_EQ(afterOpen, before) << "the opened picture is on disk; the replaced work is not";
   EXPECT_EQ(afterNeu, 0u) << "Neu on the saved picture removes the copy";
+}
+
+TEST_F(Recovery, AFolderThatCannotBeMadeIsToldAtStartUpAndTheEditorGoesOn) {
+  WriteHost(scratch.Host("state"), "a file where the folder would be");
+  Begin();
+  AfterAbout();
+  Screen box;
+  CaptureAt(box);
+  Answer(KeyEnter);
+  hl::Type("x");
+  hl::Wait(3 * RetracesPerSecond);
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_EQ(Pixel(box, 300, 150), 9) << "the error box's OK";
+  EXPECT_EQ(CharPlane[0][0], 'x');
 }
