@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # The recovery copy for real, in a window on a private X server: draw (a held key writes the
-# copy every two seconds at most), wait three seconds,
-# SIGKILL the editor, start it again, dismiss the About box and answer the offer with OK: the
-# screen is the drawn one. Then SIGINT with a question open and SIGTERM right after a key: the
-# editor ends within a second with exit code 0 and leaves its copy, written at that moment.
-# And the two mouse mends: "Speichern" clicked 50 ms after the "Datei" title, both buttons on
-# the quit box's OK.
+# copy every two seconds at most), wait three seconds, SIGKILL the editor, start it again,
+# dismiss the About box and answer the offer with OK: the screen is the drawn one. Then SIGINT
+# with a question open and SIGTERM right after a key: the editor ends within a second with
+# exit code 0 and leaves its copy, written at that moment. And the two mouse mends:
+# "Speichern" clicked 50 ms after the "Datei" title, both buttons on the quit box's OK.
 # usage: recovery_session.sh EDITOR SCREEN_PROBE EVIDENCE_DIR   (exit 77: Xvfb or xdotool missing)
 set -euo pipefail
 here=$(cd "${0%/*}" && pwd)
