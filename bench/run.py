@@ -348,6 +348,10 @@ def summary(gb, convert, editor, load):
     if record:
         lines.append(("undo recording around a key", "%.1f us" % microseconds(record),
                       "%.2fx the canvas redraw; paid on every key and click" % (microseconds(record) / redraw)))
+    typed = gb.get("BM_ThousandTypedCharacters")
+    if typed:
+        lines.append(("undo history of 1,000 typed characters", "%.0f bytes a step" % typed["bytes_per_step"],
+                      "%d steps; the largest possible step: %d bytes" % (typed["steps"], undo["step_bytes"] if undo else 0)))
     for key, what in (("BM_WindowPresentNewFrame", "present, new frame"),
                       ("BM_WindowPresentOneRow", "present, one row changed"),
                       ("BM_WindowPresentSameFrame", "present, same frame again")):
@@ -391,7 +395,8 @@ def summary(gb, convert, editor, load):
                       "ansimal-convert; ansilove %.2f ms; ratio %.2f" % (theirs, ours / theirs)))
     known = {"BM_CanvasRedrawRows", "BM_MemsetCanvasPixels", "BM_MemsetFramebuffer", "BM_WindowPresentNewFrame",
              "BM_WindowPresentOneRow", "BM_WindowPresentSameFrame", "BM_WindowIdleCpu", "BM_WindowKeyToScreen",
-             "BM_UndoRedoWholeCanvasStep", "BM_StepRecordingThatKeepsNothing"}
+             "BM_UndoRedoWholeCanvasStep", "BM_StepRecordingThatKeepsNothing",
+             "BM_ThousandTypedCharacters"}
     for name, run in sorted(gb.items()):
         if name not in known and run.get("run_type") != "aggregate":
             lines.append((name, "%.1f us" % microseconds(run), "(Google Benchmark, real time)"))

@@ -65,6 +65,14 @@ int SearchSerial = 0;             // serial the next search gets
 uint64_t UseClock = 0;            // counts search calls, for recycling
 OpenFile Files[MaxHandles];       // handle FirstHandle + i is Files[i]
 bool StartFolderLost = false;     // the host's current folder could not be found out at reset
+
+struct StartFolder {
+  bool Known = false;              // the host's current folder at reset was found out
+  std::vector<std::string> Names;  // its host names below the root
+  dev_t Dev = 0;                   // and what it is, to tell whether the host is still there
+  ino_t Ino = 0;
+};
+StartFolder Start;
 }  // namespace
 
 // --- Errors ---
@@ -108,10 +116,23 @@ static std::string Join(const std::string& folder, const std::string& name) {
   return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+// A path longer than the host takes (PATH_MAX) is taken from the host's current folder instead,
+// while that is still the folder the program was started in (getcwd names it without links,
+// so ".." is its real parent): a start folder that deep still lists, opens and saves.
 static std::string HostPathOf(int drive, const std::vector<std::string>& names) {
   std::string path = Drives[drive].Root;
   for (const std::string& n : names) path = Join(path, n);
-  return path;
+  if (path.size() < PATH_MAX || !Start.Known || Drives[drive].Root != "/") return path;
+  struct stat here;
+  if (stat(".", &here) != 0 || here.st_dev != Start.Dev || here.st_ino != Start.Ino) return path;
+  size_t common = 0;
+  while (common < names.size() && common < Start.Names.size() &&
+         names[common] == Start.Names[common])
+    common++;
+  std::string relative = ".";
+  for (size_t i = common; i < Start.Names.size(); i++) relative = Join(relative, "..");
+  for (size_t i = common; i < names.size(); i++) relative = Join(relative, names[i]);
+  return relative.size() < PATH_MAX ? relative : path;
 }
 
 // A host name as a listing shows it; a backslash would split it and a console control would act
@@ -283,6 +304,10 @@ void DosReset() {
       pos = end + 1;
     }
   }
+  struct stat here;
+  Start = StartFolder{};
+  if (!StartFolderLost && stat(".", &here) == 0)
+    Start = StartFolder{true, Drives[2].Cwd, here.st_dev, here.st_ino};
   CurrentDrive = 2;
 }
 

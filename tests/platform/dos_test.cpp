@@ -645,6 +645,7 @@ TEST_F(Dos, CurrentFolderKeepsItsOwnHostNamesBesideASiblingListedAlike) {
 
 // --- The folder the program starts in ---
 
+// Deeper than PATH_MAX, the folder stays current and works: it lists, opens and saves.
 TEST_F(Dos, StartFolderDeeperThanPathMaxIsKeptAndNeverTheRoot) {
   const std::string part(200, 'd');
   constexpr int Depth = PATH_MAX / 200 + 2;
@@ -659,7 +660,10 @@ TEST_F(Dos, StartFolderDeeperThanPathMaxIsKeptAndNeverTheRoot) {
   pc::DosReset();
   bool lost = pc::DosStartFolderLost();
   std::string cwd = pc::DosCurrentDir();
-  int saved = pc::DosSaveFile("ansimal-deep-start.ans", "lost");
+  int saved = pc::DosSaveFile(cwd + "\\ansimal-deep-start.ans", "saved deep");
+  std::string savedBytes = ReadHost("ansimal-deep-start.ans");
+  std::vector<std::string> listed = Search("*.ans", 0);
+  bool readable = pc::DosCanRead("here.ans");
   ASSERT_EQ(chdir(old.c_str()), 0);
   EXPECT_FALSE(lost);
   EXPECT_EQ(cwd, OnC(Root) + [&] {
@@ -667,8 +671,12 @@ TEST_F(Dos, StartFolderDeeperThanPathMaxIsKeptAndNeverTheRoot) {
     for (int i = 0; i < Depth; i++) tail += "\\" + part;
     return tail;
   }());
-  EXPECT_FALSE(fs::exists(stray)) << "saved into the host root, error " << saved;
+  EXPECT_FALSE(fs::exists(stray)) << "saved into the host root";
   if (fs::exists(stray)) fs::remove(stray);
+  EXPECT_EQ(saved, pc::DosOk);
+  EXPECT_EQ(savedBytes, "saved deep");
+  EXPECT_EQ(listed, (std::vector<std::string>{"ansimal-deep-start.ans:20", "here.ans:20"}));
+  EXPECT_TRUE(readable);
   EXPECT_EQ(std::system(("rm -rf " + Root + "/" + part).c_str()), 0);
 }
 
