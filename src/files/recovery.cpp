@@ -208,11 +208,15 @@ static bool ClaimOwnName() {
     int fd = mkostemps(lock.data(), static_cast<int>(std::strlen(LockSuffix)), O_CLOEXEC);
     if (fd < 0) return false;
     std::string stem = lock.substr(0, lock.size() - std::strlen(LockSuffix));
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, lock) && !Exists(stem + CopySuffix)) {
+    bool locked = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    // While another editor holds it, that editor found it alone and removes it.
+    bool busy = !locked && errno == EWOULDBLOCK;
+    if (locked && StillNamed(fd, lock) && !Exists(stem + CopySuffix)) {
       LockFd = fd;
       Stem = stem;
       return true;
     }
+    if (!busy && StillNamed(fd, lock)) unlink(lock.c_str());
     close(fd);
   }
   return false;

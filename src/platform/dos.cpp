@@ -65,6 +65,14 @@ int SearchSerial = 0;             // serial the next search gets
 uint64_t UseClock = 0;            // counts search calls, for recycling
 OpenFile Files[MaxHandles];       // handle FirstHandle + i is Files[i]
 bool StartFolderLost = false;     // the host's current folder could not be found out at reset
+
+struct StartFolder {
+  bool Known = false;              // the host's current folder at reset was found out
+  std::vector<std::string> Names;  // its host names below the root
+  dev_t Dev = 0;                   // and what it is, to tell whether the host is still there
+  ino_t Ino = 0;
+};
+StartFolder Start;
 }  // namespace
 
 // --- Errors ---
@@ -108,10 +116,23 @@ static std::string Join(const std::string& folder, const std::string& name) {
   return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+// A path longer than the host takes (PATH_MAX) is taken from the host's current folder instead,
+// while that is still the folder the program was started in (getcwd names it without links,
+// so ".." is its real parent): a start folder that deep still lists, opens and saves.
 static std::string HostPathOf(int drive, const std::vector<std::string>& names) {
   std::string path = Drives[drive].Root;
   for (const std::string& n : names) path = Join(path, n);
-  return path;
+  if (path.size() < PATH_MAX || !Start.Known || Drives[drive].Root != "/") return path;
+  struct stat here;
+  if (stat(".", &here) != 0 || here.st_dev != Start.Dev || here.st_ino != Start.Ino) return path;
+  size_t common = 0;
+  while (common < names.size() && common < Start.Names.size() &&
+         names[common] == Start.Names[common])
+    common++;
+  std::string relative = ".";
+  for (size_t i = common; i < Start.Names.size(); i++) relative = Join(relative, "..");
+  for (size_t i = common; i < names.size(); i++) relative = Join(relative, names[i]);
+  return relative.size() < PATH_MAX ? relative : path;
 }
 
 // A host name as a listing shows it; a backslash would split it and a console control would act
@@ -283,10 +304,20 @@ void DosReset() {
       pos = end + 1;
     }
   }
+  struct stat here;
+  Start = StartFolder{};
+  if (!StartFolderLost && stat(".", &here) == 0)
+    Start = StartFolder{true, Drives[2].Cwd, here.st_dev, here.st_ino};
   CurrentDrive = 2;
 }
 
 bool DosStartFolderLost() { return StartFolderLost; }
+
+void DosReturnToStartFolder() {
+  if (!Start.Known || !Mapped(2)) return;
+  Drives[2].Cwd = Start.Names;
+  CurrentDrive = 2;
+}
 
 void DosMapDrive(char letter, const std::string& hostFolder) {
   int d = DriveIndex(letter);
@@ -709,18 +740,23 @@ static int FollowLinks(std::string& path) {
 
 // A save in progress holds a lock on its temporary file, which dies with the process, so an
 // unlocked one was left by a save that never finished. Where the file system takes no lock,
-// only an old one is taken for stale: a fresh one may belong to a running editor.
-static bool TempIsStale(int dirFd, const char* name, const struct stat& st) {
+// only an old one is taken for stale: a fresh one may belong to a running editor. The name is
+// removed while the lock is still held: a save that has just made that name and not locked it
+// yet then cannot take the lock, or finds the name gone, and makes another.
+static void RemoveIfStale(int dirFd, const char* name, const struct stat& st) {
   int fd = openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   bool old = time(nullptr) - st.st_mtime > StaleSaveSeconds;
-  if (fd < 0) return old;
+  if (fd < 0) {
+    if (old) unlinkat(dirFd, name, 0);
+    return;
+  }
   bool stale = old;
   struct stat now;
   if (fstat(fd, &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev) stale = false;
   else if (flock(fd, LOCK_EX | LOCK_NB) == 0) stale = true;
   else if (errno == EWOULDBLOCK) stale = false;
+  if (stale) unlinkat(dirFd, name, 0);
   close(fd);  // the lock, if taken, goes with it; the owner is gone, so nobody waits for it
-  return stale;
 }
 
 // Exactly the names CreateTemp makes: the prefix and mkstemp's six letters or digits. A user's
@@ -745,7 +781,7 @@ static void RemoveStaleTemps(const std::string& folder) {
     if (!IsOurTempName(e->d_name)) continue;
     if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(st.st_mode) || st.st_nlink != 1) continue;
-    if (TempIsStale(dirfd(d), e->d_name, st)) unlinkat(dirfd(d), e->d_name, 0);
+    RemoveIfStale(dirfd(d), e->d_name, st);
   }
   closedir(d);
 }

@@ -127,6 +127,7 @@ TEST(Typing, CtrlYDeletesTheCursorRowOnlyWithoutLockKeys) {
   ClickCell(4, 0);
   PressCtrl(25, 0x2C);
   hl::Key(25, 0x2C, pc::ShiftCtrl | pc::NumLockOn);  // with Num Lock: nothing
+  hl::Key(25, 0x2C, pc::ShiftCtrl | pc::InsertOn);   // nor with the insert state on
   ClickCell(4, 29);
   PressCtrl(25, 0x2C);
   Screen shot;
@@ -137,6 +138,34 @@ TEST(Typing, CtrlYDeletesTheCursorRowOnlyWithoutLockKeys) {
   EXPECT_EQ(CharPlane[0][28], 'd') << "the old row 29 moved up";
   EXPECT_EQ(CharPlane[0][29], Space) << "deleting the blank last row changes nothing else";
   EXPECT_EQ(CellsDifferingFromPlanes(shot), (std::vector<Cell>{{4, 29}}));
+}
+
+// Alt with keypad digits hands the program a code with scan code 0; the canvas takes it only
+// where it takes the same code from the keyboard.
+TEST(Typing, AltCodesTypeOnlyTheCodesTheKeyboardTypes) {
+  struct Case {
+    uint8_t code;
+    bool typed;
+  } cases[] = {{'A', true}, {0x81, true}, {0xB0, true}, {0xE1, true}, {0x01, false},
+               {0x7F, false}, {0xB1, false}, {0xDB, false}, {0xFF, false}};
+  for (const Case& c : cases) {
+    Begin();
+    ClickCell(5, 5);
+    hl::Key(c.code, 0);
+    ASSERT_EQ(RunEditor(), 0);
+    EXPECT_EQ(CharPlane[5][5], c.typed ? c.code : Space) << int(c.code);
+    EXPECT_EQ(CursorX, c.typed ? 6 : 5) << int(c.code);
+  }
+  Begin();  // 8 and 13 are Backspace and Enter
+  ClickCell(5, 5);
+  hl::Type("ab");
+  hl::Key(8, 0);
+  hl::Key(13, 0);
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_EQ(CharPlane[5][5], 'a');
+  EXPECT_EQ(CharPlane[6][5], Space);
+  EXPECT_EQ(CursorX, 0);
+  EXPECT_EQ(CursorY, 6);
 }
 
 TEST(Typing, PointerIsHiddenOnlyInsideTheWindowAroundTheCursorCell) {

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The recovery copy for real, in a window on a private X server: draw, wait three seconds,
-# SIGKILL the editor, start it again, dismiss the About box and answer the offer with OK: the
-# screen is the drawn one. Then SIGINT with a question open and SIGTERM right after a key: the
-# editor ends within a second with exit code 0 and leaves its copy, written at that moment.
-# And the two mouse mends: "Speichern" clicked 50 ms after the "Datei" title, both buttons on
-# the quit box's OK.
+# The recovery copy for real, in a window on a private X server: draw (a held key writes the
+# copy every two seconds at most), wait three seconds, SIGKILL the editor, start it again,
+# dismiss the About box and answer the offer with OK: the screen is the drawn one. Then SIGINT
+# with a question open and SIGTERM right after a key: the editor ends within a second with
+# exit code 0 and leaves its copy, written at that moment. And the two mouse mends:
+# "Speichern" clicked 50 ms after the "Datei" title, both buttons on the quit box's OK.
 # usage: recovery_session.sh EDITOR SCREEN_PROBE EVIDENCE_DIR   (exit 77: Xvfb or xdotool missing)
 set -euo pipefail
 here=$(cd "${0%/*}" && pwd)
@@ -61,6 +61,23 @@ xs_back 4
 xs_type " bunt!"
 xs_click_cell 10 5
 xs_type "Zeile 6"
+
+# A held key (the X server's key repeat) writes the copy every two seconds at most.
+xs_click_cell 0 20
+xdotool keydown x
+versions=()
+for ((i = 0; i < 40; i++)); do
+  inode=$(stat -c %i "$state"/*.recovery 2> /dev/null || true)
+  if [ -n "$inode" ] && { ((${#versions[@]} == 0)) || [ "${versions[-1]}" != "$inode" ]; }; then
+    versions+=("$inode")
+  fi
+  sleep 0.1
+done
+xdotool keyup x
+xs_log "a key held for four seconds: ${#versions[@]} copies written"
+((${#versions[@]} >= 1 && ${#versions[@]} <= 3)) || xs_fail "${#versions[@]} copies in four seconds"
+
+xs_click_cell 17 5
 sleep 3
 [ -n "$(copies)" ] || xs_fail "no recovery copy three seconds after drawing"
 xs_log "copy written: $(copies)"

@@ -516,3 +516,31 @@ TEST_F(FileDialogTest, FolderRowsListedAlikeEnterTheirOwnFolders) {
     EXPECT_EQ(host, Root + (c.Row == 4 ? "/Кино/x.ans" : "/Лето/x.ans"));
   }
 }
+
+// Outside the name field the dialog reads no keys: they wait, and the name field takes them.
+// There, a text that holds "*" is a mask, so Escape with the mask still in the field cancels
+// nothing either.
+TEST_F(FileDialogTest, EscapeCancelsOnlyInTheNameFieldWithoutAMaskInIt) {
+  struct Case {
+    const char* What;
+    std::function<void()> Script;
+    std::string Result;
+  };
+  const Case Cases[] = {
+      {"Esc beside the field, then OK", [] { Keys("\x1b"); Settle(); ClickFile(0); ClickOk(); },
+       "D:\\a.ans"},
+      {"Esc in the field on the mask, then OK",
+       [] { ClickName(); Keys("\x1b"); Settle(); ClickFile(0); ClickOk(); }, "D:\\a.ans"},
+      {"Esc in the field on a name", [] { ClickName(); ClearName(); Keys("b\x1b"); }, ""},
+      {"a name and Esc typed beside the field, then a click into it",
+       [] { ClearName(); Keys("b\x1b"); Settle(); ClickName(); }, ""},
+      {"a name typed beside the field, then Enter in it",
+       [] { ClearName(); Keys("b.ans"); Settle(); ClickName(); Keys("\r"); }, "D:\\b.ans"},
+  };
+  for (const Case& c : Cases) {
+    Restart();
+    Make({"a.ans"});
+    c.Script();
+    EXPECT_EQ(Run(), c.Result) << c.What;
+  }
+}

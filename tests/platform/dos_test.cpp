@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "platform/host_file.h"
 #include "support/host_files.h"
 
 namespace fs = std::filesystem;
@@ -552,6 +554,31 @@ TEST_F(Dos, SaveRemovesStaleTempFilesOfAKilledEditorOnly) {
                                       "sub"}));
 }
 
+// Saves from several processes into one folder at once (a converter's workers, two editors):
+// none may take another's fresh temporary file for stale and remove it under it.
+TEST_F(Dos, SavesFromManyProcessesIntoOneFolderAllSucceed) {
+  constexpr int Processes = 8, SavesEach = 120;
+  size_t before = ListHost(Root + "/art").size();
+  std::vector<pid_t> pids;
+  for (int p = 0; p < Processes; p++) {
+    pid_t pid = fork();
+    if (pid < 0) GTEST_SKIP() << "no second process can be started here";
+    if (pid == 0) {
+      int failed = 0;
+      for (int i = 0; i < SavesEach; i++)
+        failed += pc::HostSaveFile(Root + "/art/f" + std::to_string(p) + "-" + std::to_string(i), "x") != pc::DosOk;
+      _exit(failed ? 1 : 0);
+    }
+    pids.push_back(pid);
+  }
+  for (pid_t pid : pids) {
+    int status = -1;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a process saw a save fail";
+  }
+  EXPECT_EQ(ListHost(Root + "/art").size(), before + Processes * SavesEach);  // and no temporary file
+}
+
 // --- Names the host holds that code page 437 lists alike ---
 
 // The C: path of a host path, as the DOS layer lists it.
@@ -645,6 +672,7 @@ TEST_F(Dos, CurrentFolderKeepsItsOwnHostNamesBesideASiblingListedAlike) {
 
 // --- The folder the program starts in ---
 
+// Deeper than PATH_MAX, the folder stays current and works: it lists, opens and saves.
 TEST_F(Dos, StartFolderDeeperThanPathMaxIsKeptAndNeverTheRoot) {
   const std::string part(200, 'd');
   constexpr int Depth = PATH_MAX / 200 + 2;
@@ -659,7 +687,10 @@ TEST_F(Dos, StartFolderDeeperThanPathMaxIsKeptAndNeverTheRoot) {
   pc::DosReset();
   bool lost = pc::DosStartFolderLost();
   std::string cwd = pc::DosCurrentDir();
-  int saved = pc::DosSaveFile("ansimal-deep-start.ans", "lost");
+  int saved = pc::DosSaveFile(cwd + "\\ansimal-deep-start.ans", "saved deep");
+  std::string savedBytes = ReadHost("ansimal-deep-start.ans");
+  std::vector<std::string> listed = Search("*.ans", 0);
+  bool readable = pc::DosCanRead("here.ans");
   ASSERT_EQ(chdir(old.c_str()), 0);
   EXPECT_FALSE(lost);
   EXPECT_EQ(cwd, OnC(Root) + [&] {
@@ -667,8 +698,12 @@ TEST_F(Dos, StartFolderDeeperThanPathMaxIsKeptAndNeverTheRoot) {
     for (int i = 0; i < Depth; i++) tail += "\\" + part;
     return tail;
   }());
-  EXPECT_FALSE(fs::exists(stray)) << "saved into the host root, error " << saved;
+  EXPECT_FALSE(fs::exists(stray)) << "saved into the host root";
   if (fs::exists(stray)) fs::remove(stray);
+  EXPECT_EQ(saved, pc::DosOk);
+  EXPECT_EQ(savedBytes, "saved deep");
+  EXPECT_EQ(listed, (std::vector<std::string>{"ansimal-deep-start.ans:20", "here.ans:20"}));
+  EXPECT_TRUE(readable);
   EXPECT_EQ(std::system(("rm -rf " + Root + "/" + part).c_str()), 0);
 }
 

@@ -244,6 +244,27 @@ try {
   const start = await downloadedShot();
   if (!/^ansimal-\d{3}\.png$/.test(start.name)) await fail(`the screenshot is named ${start.name}`);
 
+  // F11 and Alt+Enter: the page's fullscreen, on and off again.
+  for (const combo of ["F11", "Alt+Enter"]) {
+    for (const on of [true, false]) {
+      await page.keyboard.press(combo);
+      await page.waitForFunction((on) => !!document.fullscreenElement === on, on, { timeout: Timeout })
+        .catch(() => fail(`${combo} did not turn fullscreen ${on ? "on" : "off"}`));
+    }
+  }
+  log("F11 and Alt+Enter turn the page's fullscreen on and off");
+
+  // The 4:3 look first; Shift+F11 square pixels, each a whole number of output pixels.
+  const look = await page.evaluate(() => AnsimalPage.layout());
+  if (Math.abs(look.w / look.h - 4 / 3) > 0.01) await fail(`the first look is ${look.w}x${look.h}, not 4:3`);
+  await page.keyboard.press("Shift+F11");
+  await page.waitForFunction(() => AnsimalPage.layout().w % 640 === 0 && AnsimalPage.layout().h * 640 === AnsimalPage.layout().w * 350,
+                             null, { timeout: Timeout }).catch(() => fail("Shift+F11 gave no whole-factor square pixels"));
+  const square = await page.evaluate(() => AnsimalPage.layout());
+  await page.keyboard.press("Shift+F11");
+  await page.waitForFunction((w) => AnsimalPage.layout().w === w, look.w, { timeout: Timeout });
+  log(`4:3 look ${look.w}x${look.h}; square pixels ${square.w}x${square.h}`);
+
   await clickCell(0, 0);
   await type("Hallo");
   await key("Enter");
@@ -261,9 +282,20 @@ try {
   if (files.length !== 1 || !/^\/c\/bild\.ans$/i.test(files[0])) await fail(`C: holds ${files}`);
   const saved = Buffer.from(await page.evaluate((f) => AnsimalPage.readFile(f), files[0]));
   if (!saved.equals(Buffer.from(Expected, "latin1"))) await fail(`the page's ${files[0]} holds ${JSON.stringify(saved.toString("latin1"))}`);
+  // Durable as soon as the save is done: the browser's own store holds the bytes already.
+  const stored = await page.evaluate((f) => new Promise((resolve, reject) => {
+    const open = indexedDB.open("/c");
+    open.onerror = () => reject(new Error("IndexedDB /c does not open"));
+    open.onsuccess = () => {
+      const get = open.result.transaction("FILE_DATA").objectStore("FILE_DATA").get(f);
+      get.onsuccess = () => resolve(get.result && get.result.contents ? Array.from(get.result.contents) : null);
+      get.onerror = () => reject(new Error("no record of " + f));
+    };
+  }), files[0]);
+  if (!stored || !Buffer.from(stored).equals(saved)) await fail(`IndexedDB holds ${stored && Buffer.from(stored).toString("latin1")}`);
   const mode = await page.evaluate((f) => AnsimalPage.fileMode(f), files[0]);
   if (mode !== 0o644) await fail(`the saved file has mode ${mode.toString(8)}, wanted 644`);
-  log(`${files[0]} holds the expected ${saved.length} bytes, mode 644`);
+  log(`${files[0]} holds the expected ${saved.length} bytes, mode 644, in IndexedDB too`);
 
   await page.click("#download");
   const [download] = await Promise.all([page.waitForEvent("download", { timeout: Timeout }),
@@ -286,6 +318,11 @@ try {
   await startPage(() => page.reload());
   await dismissAbout();
   await menuItem(1, 1);  // "Datei" > "Öffnen..."
+  // "~" names the home folder, which no drive of the page holds: the dialog beeps.
+  await enterFileName("~");
+  await page.waitForFunction(() => AnsimalPage.tones().played.includes(500) && AnsimalPage.tones().sounded, null,
+                             { timeout: Timeout }).catch(() => fail("no 500 Hz beep for a path no drive holds"));
+  log("the beep sounds through WebAudio");
   await enterFileName("bild.ans");
   await waitPixels("back at the canvas", [205, 145, Black], [444, 190, Black]);
   await clickCell(79, 29);  // the cursor mark away from the picture, in a cell blank in both
@@ -296,6 +333,17 @@ try {
   const same = await comparePictures(reopened.bytes, fs.readFileSync(picture), 10, [79, 29]);
   log(`reopened screen against the desktop's picture: ${same.size}, ${same.mismatches} pixels differ`);
   if (same.mismatches) await fail(`the reopened picture differs from the desktop's from ${same.first} on`);
+
+  // "Datei hochladen" puts a file into the current folder; D: holds the shipped font modules.
+  await page.setInputFiles("#upload", { name: "hoch.ans", mimeType: "application/octet-stream", buffer: Buffer.from("hoch") });
+  await page.waitForFunction(() => AnsimalPage.filesOfC().includes("/c/hoch.ans"), null, { timeout: Timeout })
+    .catch(() => fail("the uploaded file is not in C:"));
+  const fonts = await page.evaluate(() => window.AnsimalFonts.map((n) => [n, AnsimalPage.readFile("/fonts/" + n).length]));
+  for (const [name, size] of fonts)
+    if (size !== fs.statSync(path.join(site, "fonts", name)).size) await fail(`D:\\${name} holds ${size} bytes`);
+  if (!fonts.length) await fail("the page ships no font modules");
+  log(`uploaded into C:; D: holds ${fonts.map(([n]) => n).join(", ")}`);
+  await page.locator("#screen").focus();
 
   // A picture dropped onto the page lands in C: and opens.
   await page.evaluate(() => {
