@@ -3,12 +3,18 @@
 
 Started by `make bench` after the RelWithDebInfo build in build/. It starts its own Xvfb
 (-displayfd picks a free display), and measures:
-  - ansimal_bench (Google Benchmark): canvas redraw against memset, one window present, and the
-    echo demo's idle CPU and key latency;
+  - ansimal_bench (Google Benchmark): canvas redraw against memset of the same pixels, window
+    presents (whole new frame, one changed row, same frame) in CPU time of all threads and in
+    wall time, through the window surface and again through SDL's renderer, and the echo
+    demo's idle CPU and key latency;
   - ansimal-convert against ansilove on test pictures written by the editor's own ANSI writer
-    (hyperfine);
-  - the real editor build/ansimal in a window: start-up to the first frame of the main screen,
-    idle CPU from /proc/PID/stat, and key press to the frame showing its glyph.
+    (hyperfine), and a batch of 10,000 of them against ansilove run once per file, and how the
+    batch scales with -j;
+  - the real editor build/ansimal in a window: exec to its first frame and to the main screen,
+    idle CPU from /proc/PID/stat, idle and peak resident memory, and key press to the first
+    frame that shows the key, for single keys and bursts.
+Each figure is printed beside its goal and the ratio of the two; build/bench-run/figures.md
+holds the same table for the README.
 The editor is watched through its window host's frame log (ANSIMAL_FRAME_LOG, see
 src/platform/sdl/sdl_host.h): a line per present with the monotonic time and the framebuffer's
 fingerprint. Keys and clicks go in through XTest (libXtst, loaded with ctypes), whose send
@@ -40,9 +46,15 @@ SCREEN = (1280, 1024)             # Xvfb's screen; the editor's window opens cen
 STARTUP_RUNS = 7
 DESIGNED_STARTUP_RETRACES = 11 + 5  # start-up's pause, then the main screen's zoom
 IDLE_SECONDS = 5.0
-LATENCY_KEYS = 40
-KEY_GAP_MS = (30, 90)             # random gaps, so keys meet the retrace at every phase
+LATENCY_ROUNDS = 24               # single keys and bursts, at least 40 keys in all
+BURST_MAX = 4                     # keys in a burst
+BURST_GAP_MS = (2, 8)             # between the keys of a burst
+ROUND_GAP_MS = (30, 90)           # random gaps, so keys meet the retrace at every phase
 HYPERFINE_RUNS = 30
+BATCH_FILES = 10000               # pictures converted in one batch
+ANSILOVE_SAMPLE = 400             # of them run through ansilove one by one; the rest in proportion
+SCALING_FILES = 2000              # pictures for the cores scaling runs
+SCALING_JOBS = (1, 2, 4, 8)
 
 
 def monotonic_us():
@@ -131,11 +143,11 @@ class XTest:
 class Editor:
     """build/ansimal in the window, with its presents read from the frame log as they come."""
 
-    def __init__(self, display, log):
+    def __init__(self, display, log, extra_env=None):
         self.log_path = log
         if os.path.exists(log):
             os.remove(log)
-        env = dict(os.environ, DISPLAY=display, ANSIMAL_FRAME_LOG=log)
+        env = dict(os.environ, DISPLAY=display, ANSIMAL_FRAME_LOG=log, **(extra_env or {}))
         self.started_us = monotonic_us()
         self.process = subprocess.Popen([EDITOR], cwd=OUT, env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
@@ -175,6 +187,18 @@ class Editor:
                 return True
             time.sleep(0.005)
         return False
+
+    def memory_mb(self):
+        """Resident memory now and its peak so far, in MB."""
+        fields = {}
+        with open("/proc/%d/status" % self.process.pid) as f:
+            for line in f:
+                name, _, value = line.partition(":")
+                fields[name] = value.split()
+        return int(fields["VmRSS"][0]) / 1024, int(fields["VmHWM"][0]) / 1024
+
+    def threads(self):
+        return len(os.listdir("/proc/%d/task" % self.process.pid))
 
     def cpu_seconds(self):
         with open("/proc/%d/stat" % self.process.pid) as f:
@@ -229,35 +253,86 @@ def measure_idle(editor):
     time.sleep(IDLE_SECONDS)
     cpu, wall = editor.cpu_seconds() - cpu_before, time.monotonic() - wall_before
     editor.poll()
-    return {"cpu_percent": 100 * cpu / wall, "seconds": wall, "presents": len(editor.presents) - presents_before}
+    rss, peak = editor.memory_mb()
+    return {"cpu_percent": 100 * cpu / wall, "seconds": wall, "presents": len(editor.presents) - presents_before,
+            "rss_mb": rss, "peak_mb": peak}
+
+
+XK_BACKSPACE = 0xFF08
+
+
+def typed_frames(editor, xtest):
+    """The fingerprint of the frame after each of 1..BURST_MAX 'a's typed slowly, and of the
+    frame before, to which as many backspaces return. A key is on screen once a frame with at
+    least as many of the keys is presented, so bursts can be timed key by key."""
+    editor.wait_quiet(0.3, 10)
+    before = editor.presents[-1][2]
+    after = []
+    for _ in range(BURST_MAX):
+        xtest.key(ord("a"))
+        editor.wait_quiet(0.15, 5)
+        after.append(editor.presents[-1][2])
+    erase(editor, xtest, BURST_MAX)
+    if editor.presents[-1][2] != before:
+        raise RuntimeError("backspaces did not bring the frame back; keys cannot be told apart")
+    return before, after
+
+
+def erase(editor, xtest, n):
+    for _ in range(n):
+        xtest.key(XK_BACKSPACE)
+        editor.wait_quiet(0.1, 5)
 
 
 def measure_keys(editor, xtest):
+    """Single keys and bursts of keys 2-8 ms apart: from each key's send to the first present of
+    a frame that shows it."""
+    before, after = typed_frames(editor, xtest)
     rng = random.Random(7)
-    first, begun, settled, presents_per_key = [], [], [], []
-    for _ in range(LATENCY_KEYS):
-        time.sleep(rng.uniform(*KEY_GAP_MS) / 1000)
+    single, burst = [], []
+    for round_ in range(LATENCY_ROUNDS):
+        n = 1 if round_ % 2 == 0 else rng.randint(2, BURST_MAX)
+        time.sleep(rng.uniform(*ROUND_GAP_MS) / 1000)
         editor.poll()
         seen = len(editor.presents)
-        sent = monotonic_us()
-        xtest.key(ord("a"))
-        if not editor.wait_for(lambda: len(editor.presents) > seen, 5):
-            raise RuntimeError("a key press never reached the screen")
-        # What else the same key draws comes within a retrace or two.
-        time.sleep(2 * RETRACE_MS / 1000)
-        editor.poll()
+        sent = []
+        for k in range(n):
+            if k:
+                time.sleep(rng.uniform(*BURST_GAP_MS) / 1000)
+            sent.append(monotonic_us())
+            xtest.key(ord("a"))
+        if not editor.wait_for(lambda: any(p[2] == after[n - 1] for p in editor.presents[seen:]), 5):
+            raise RuntimeError("a key never reached the screen")
         mine = editor.presents[seen:]
-        first.append((mine[0][0] - sent) / 1000)
-        begun.append((mine[0][0] - mine[0][1] - sent) / 1000)
-        settled.append((mine[-1][0] - sent) / 1000)
-        presents_per_key.append(len(mine))
-    return {"median_ms": statistics.median(first), "mean_ms": statistics.mean(first), "max_ms": max(first),
-            "present_begun_median_ms": statistics.median(begun), "settled_median_ms": statistics.median(settled), "settled_max_ms": max(settled),
-            "presents_per_key_max": max(presents_per_key), "keys": len(first)}
+        for k in range(n):
+            shown = next(p for p in mine if p[2] in after[k:n])
+            (single if n == 1 else burst).append((shown[0] - sent[k]) / 1000)
+        editor.wait_quiet(0.1, 5)
+        erase(editor, xtest, n)
+    every = single + burst
+    return {"median_ms": statistics.median(every), "max_ms": max(every), "keys": len(every),
+            "single_median_ms": statistics.median(single), "single_max_ms": max(single),
+            "burst_median_ms": statistics.median(burst), "burst_max_ms": max(burst), "burst_keys": len(burst)}
+
+
+def measure_way(display, fingerprint, way):
+    """One start of the editor drawing the given way: exec to first frame, then idle CPU,
+    resident memory and threads with the main screen up."""
+    editor = Editor(display, os.path.join(OUT, "way-%s-frames.log" % way), {"ANSIMAL_VIDEO": way})
+    try:
+        if not editor.wait_for(lambda: any(p[2] == fingerprint for p in editor.presents), 20):
+            raise RuntimeError("the editor never showed the main screen drawing through the " + way)
+        first_ms = (editor.presents[0][0] - editor.started_us) / 1000
+        result = measure_idle(editor)
+        result.update(first_present_ms=first_ms, threads=editor.threads())
+        return result
+    finally:
+        editor.kill()
 
 
 def measure_editor(display, fingerprint):
-    results = {"startup": measure_startup(display, fingerprint)}
+    results = {"startup": measure_startup(display, fingerprint),
+               "ways": {way: measure_way(display, fingerprint, way) for way in ("surface", "renderer")}}
     xtest = XTest(display)
     editor = Editor(display, os.path.join(OUT, "editor-frames.log"))
     try:
@@ -276,11 +351,14 @@ def measure_editor(display, fingerprint):
 
 # --- Google Benchmark ---
 
-def run_google_benchmark(display):
-    out = os.path.join(OUT, "ansimal_bench.json")
-    with open(os.path.join(OUT, "ansimal_bench.txt"), "w") as console:
-        subprocess.run([BENCH, "--benchmark_out=" + out, "--benchmark_out_format=json"], check=True,
-                       env=dict(os.environ, DISPLAY=display), stdout=console, stderr=subprocess.STDOUT)
+def run_google_benchmark(display, name="ansimal_bench", only=None, env=None):
+    out = os.path.join(OUT, name + ".json")
+    args = [BENCH, "--benchmark_out=" + out, "--benchmark_out_format=json"]
+    if only:
+        args.append("--benchmark_filter=" + only)
+    with open(os.path.join(OUT, name + ".txt"), "w") as console:
+        subprocess.run(args, check=True, env=dict(os.environ, DISPLAY=display, **(env or {})), stdout=console,
+                       stderr=subprocess.STDOUT)
     with open(out) as f:
         runs = json.load(f)["benchmarks"]
     return {run["name"].split("/")[0]: run for run in runs}
@@ -321,87 +399,184 @@ def measure_convert():
     return rows
 
 
+def linked_copies(folder, count, sources):
+    """count pictures in folder, links to the sources in turn."""
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    names = []
+    for i in range(count):
+        src = sources[i % len(sources)]
+        name = os.path.join(folder, "%05d-%s" % (i, os.path.basename(src)))
+        os.symlink(src, name)
+        names.append(name)
+    return names
+
+
+def timed(command):
+    """Wall seconds and CPU seconds of the children (user + system) of one run."""
+    before = os.times()
+    start = time.monotonic()
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wall = time.monotonic() - start
+    after = os.times()
+    return wall, (after.children_user - before.children_user) + (after.children_system - before.children_system)
+
+
+def measure_batch():
+    pictures = os.path.join(OUT, "pictures")
+    sources = sorted(os.path.join(pictures, n) for n in os.listdir(pictures) if n.endswith(".ans"))
+    names = linked_copies(os.path.join(OUT, "batch-in"), BATCH_FILES, sources)
+    out = os.path.join(OUT, "batch-out")
+    shutil.rmtree(out, ignore_errors=True)
+    ours_wall, ours_cpu = timed([CONVERT, "--to", "png", "--out-dir", out] + names)
+    theirs_out = os.path.join(OUT, "batch-ansilove")
+    shutil.rmtree(theirs_out, ignore_errors=True)
+    os.makedirs(theirs_out)
+    start = time.monotonic()
+    for name in names[:ANSILOVE_SAMPLE]:
+        target = os.path.join(theirs_out, os.path.basename(name)[:-4] + ".png")
+        subprocess.run(["ansilove", "-q", "-f", "80x50", "-c", "81", "-o", target, name], check=True,
+                       stdout=subprocess.DEVNULL)
+    theirs_wall = (time.monotonic() - start) * BATCH_FILES / ANSILOVE_SAMPLE
+    scaling = {}
+    few = names[:SCALING_FILES]
+    for jobs in SCALING_JOBS:
+        shutil.rmtree(out, ignore_errors=True)
+        scaling[jobs] = min(timed([CONVERT, "--to", "png", "--out-dir", out, "-j", str(jobs)] + few)[0]
+                            for _ in range(2))
+    return {"ours_s": ours_wall, "ours_cpu_s": ours_cpu, "ansilove_s": theirs_wall, "scaling_s": scaling,
+            "cores": len(os.sched_getaffinity(0))}
+
+
 # --- The table ---
 
+# A row: what was measured, the figure, the goal, and the figure as a share of the goal (or the
+# goal as a share of the figure where more is better), with how it was got. A new column (say
+# the web page's own figures) is one more name in COLUMNS and one more key in the rows.
+COLUMNS = [("what", "What"), ("figure", "Figure"), ("goal", "Goal"), ("ratio", "Figure / goal"), ("note", "How")]
+
+
+def row(what, figure, goal="", ratio=None, note=""):
+    return {"what": what, "figure": figure, "goal": goal, "note": note,
+            "ratio": "" if ratio is None else ("%.2f %s" % (ratio, "met" if ratio <= 1 else "MISSED"))}
+
+
+def markdown(rows):
+    lines = ["| " + " | ".join(title for _, title in COLUMNS) + " |", "|" + "---|" * len(COLUMNS)]
+    for r in rows:
+        lines.append("| " + " | ".join(r.get(key, "") for key, _ in COLUMNS) + " |")
+    return "\n".join(lines)
+
+
 def table(lines):
-    width = max(len(name) for name, _, _ in lines)
-    vwidth = max(len(value) for _, value, _ in lines)
-    for name, value, note in lines:
-        print("  %-*s  %*s  %s" % (width, name, vwidth, value, note))
+    """Rows given as (what, figure, note) triples, printed as the table is."""
+    print(plain([row(what, figure, note=note) for what, figure, note in lines]))
 
 
-def summary(gb, convert, editor, load):
-    print("\nansimal benchmarks (RelWithDebInfo, Xvfb %dx%d, %d cores, load average %.1f before, %.1f after;"
-          " one retrace = %.2f ms)\n" % (SCREEN + (os.cpu_count(), load[0], load[1], RETRACE_MS)))
-    lines = []
+def plain(rows):
+    widths = {key: max([len(title)] + [len(r.get(key, "")) for r in rows]) for key, title in COLUMNS}
+    lines = ["  ".join(title.ljust(widths[key]) for key, title in COLUMNS)]
+    for r in rows:
+        lines.append("  ".join(r.get(key, "").ljust(widths[key]) for key, _ in COLUMNS).rstrip())
+    return "\n".join(lines)
+
+
+def present_rows(gb, what_suffix):
+    rows = []
+    goals = {"BM_WindowPresentNewFrame": ("present, whole new frame", 5.0),
+             "BM_WindowPresentOneRow": ("present, one row changed", 0.5),
+             "BM_WindowPresentSameFrame": ("present, same frame again", None)}
+    for key, (what, goal) in goals.items():
+        run = gb.get(key)
+        if not run or "cpu_ms" not in run:
+            continue
+        rows.append(row("%s%s [%s]" % (what, what_suffix, run.get("label", "")),
+                        "%.2f %% of a retrace (CPU %.3f ms, all threads)" % (run["cpu_retrace_percent"], run["cpu_ms"]),
+                        "<= %.1f %%" % goal if goal else "",
+                        run["cpu_retrace_percent"] / goal if goal else None,
+                        "wall %.3f ms = %.2f %% of a retrace" % (run["wall_ms"], run["wall_retrace_percent"])))
+    return rows
+
+
+def summary(gb, gpu, convert, batch, editor, load):
+    rows = []
     redraw = microseconds(gb["BM_CanvasRedrawRows"])
     same_px = microseconds(gb["BM_MemsetCanvasPixels"])
-    full_px = microseconds(gb["BM_MemsetFramebuffer"])
-    lines.append(("canvas redraw RedrawRows(0, 29)", "%.1f us" % redraw,
-                  "%.0fx memset of its 153,600 px (%.2f us); %.0fx memset of all 224,000 px (%.2f us)"
-                  % (redraw / same_px, same_px, redraw / full_px, full_px)))
+    rows.append(row("canvas redraw RedrawRows(0, 29)", "%.1f us = %.1fx memset" % (redraw, redraw / same_px), "<= 10x",
+                    redraw / same_px / 10, "memset of the same 153,600 pixels: %.2f us" % same_px))
     undo, record = gb.get("BM_UndoRedoWholeCanvasStep"), gb.get("BM_StepRecordingThatKeepsNothing")
     if undo:
-        lines.append(("undo + redo of a step of all 2,400 cells", "%.1f us" % microseconds(undo),
-                      "%.2fx the canvas redraw; the step keeps %d bytes"
-                      % (microseconds(undo) / redraw, undo["step_bytes"])))
+        rows.append(row("undo + redo of a step of all 2,400 cells", "%.1f us" % microseconds(undo),
+                        note="%.2fx the canvas redraw; the step keeps %d bytes"
+                        % (microseconds(undo) / redraw, undo["step_bytes"])))
     if record:
-        lines.append(("undo recording around a key", "%.1f us" % microseconds(record),
-                      "%.2fx the canvas redraw; paid on every key and click" % (microseconds(record) / redraw)))
+        rows.append(row("undo recording around a key", "%.1f us" % microseconds(record),
+                        note="%.2fx the canvas redraw; paid on every key and click" % (microseconds(record) / redraw)))
     typed = gb.get("BM_ThousandTypedCharacters")
     if typed:
-        lines.append(("undo history of 1,000 typed characters", "%.0f bytes a step" % typed["bytes_per_step"],
-                      "%d steps; the largest possible step: %d bytes" % (typed["steps"], undo["step_bytes"] if undo else 0)))
-    for key, what in (("BM_WindowPresentNewFrame", "present, new frame"),
-                      ("BM_WindowPresentOneRow", "present, one row changed"),
-                      ("BM_WindowPresentSameFrame", "present, same frame again")):
-        run = gb.get(key)
-        if run and "cpu_ms" in run:
-            lines.append(("%s [%s]" % (what, run.get("label", "")), "%.3f ms CPU" % run["cpu_ms"],
-                          "%.2f %% of a retrace in CPU of all threads; wall %.3f ms = %.2f %%"
-                          % (run["cpu_retrace_percent"], run["wall_ms"], run["wall_retrace_percent"])))
+        rows.append(row("undo history of 1,000 typed characters", "%.0f bytes a step" % typed["bytes_per_step"],
+                        note="%d steps; the largest possible step: %d bytes"
+                        % (typed["steps"], undo["step_bytes"] if undo else 0)))
+    rows += present_rows(gb, "")
+    rows += present_rows(gpu, " with SDL's renderer")
     echo_idle, echo_keys = gb.get("BM_WindowIdleCpu"), gb.get("BM_WindowKeyToScreen")
     if echo_idle and "cpu_percent" in echo_idle:
-        lines.append(("echo demo idle CPU", "%.2f %%" % echo_idle["cpu_percent"],
-                      "of one core, %d presents in 3 s (goal: < 2 %%)" % echo_idle["frames_presented"]))
+        rows.append(row("echo demo idle CPU", "%.2f %% of a core" % echo_idle["cpu_percent"], "<= 0.3 %",
+                        echo_idle["cpu_percent"] / 0.3, "%d presents in 3 s" % echo_idle["frames_presented"]))
     if echo_keys and "screen_median_ms" in echo_keys:
-        lines.append(("echo demo key to screen", "%.1f ms" % echo_keys["screen_median_ms"],
-                      "median; mean %.1f, max %.1f ms over %d keys (goal: <= %.1f ms)"
-                      % (echo_keys["screen_mean_ms"], echo_keys["screen_max_ms"], echo_keys["keys"], RETRACE_MS)))
-    s = editor["startup"]
-    lines.append(("editor start to first present", "%.0f ms" % s["first_present_ms"],
-                  "median of %d runs: window up, black frame" % STARTUP_RUNS))
-    lines.append(("editor start to main screen", "%.0f ms" % s["main_screen_ms"],
-                  "median (min %.0f, max %.0f); %d retraces = %.0f ms of it are start-up's own pauses"
-                  % (s["main_screen_min_ms"], s["main_screen_max_ms"], DESIGNED_STARTUP_RETRACES,
-                     DESIGNED_STARTUP_RETRACES * RETRACE_MS)))
-    lines.append(("editor first present to main screen", "%.0f ms" % s["window_to_main_screen_ms"],
-                  "median: %.1f retraces, of which %d are the pauses by design"
-                  % (s["window_to_main_screen_ms"] / RETRACE_MS, DESIGNED_STARTUP_RETRACES)))
-    i = editor["idle"]
-    lines.append(("editor idle CPU", "%.2f %%" % i["cpu_percent"],
-                  "of one core over %.1f s, %d presents (goal: < 2 %%)" % (i["seconds"], i["presents"])))
-    k = editor["keys"]
-    lines.append(("editor key to glyph on screen", "%.1f ms" % k["median_ms"],
-                  "median; mean %.1f, max %.1f ms over %d keys (goal: <= %.1f ms)"
-                  % (k["mean_ms"], k["max_ms"], k["keys"], RETRACE_MS)))
-    lines.append(("editor key to start of that present", "%.1f ms" % k["present_begun_median_ms"],
-                  "median: the wait for the program's next look at the frame"))
-    lines.append(("editor key to last frame of it", "%.1f ms" % k["settled_median_ms"],
-                  "median; max %.1f ms, at most %d presents a key" % (k["settled_max_ms"], k["presents_per_key_max"])))
-    lines.append(("editor present (its own log)", "%.2f ms" % editor["present_ms_median"], "median"))
+        rows.append(row("echo demo key to screen", "median %.1f ms, worst %.1f ms"
+                        % (echo_keys["screen_median_ms"], echo_keys["screen_max_ms"]),
+                        "worst <= %.1f ms (a retrace)" % RETRACE_MS, echo_keys["screen_max_ms"] / RETRACE_MS,
+                        "%d keys" % echo_keys["keys"]))
+    s, i, k = editor["startup"], editor["idle"], editor["keys"]
+    rows.append(row("editor exec to first frame", "%.0f ms" % s["first_present_ms"], "<= 40 ms",
+                    s["first_present_ms"] / 40, "median of %d starts" % STARTUP_RUNS))
+    rows.append(row("editor exec to main screen", "%.0f ms" % s["main_screen_ms"], "",
+                    None, "median (min %.0f, max %.0f); %d retraces = %.0f ms are start-up's own pauses"
+                    % (s["main_screen_min_ms"], s["main_screen_max_ms"], DESIGNED_STARTUP_RETRACES,
+                       DESIGNED_STARTUP_RETRACES * RETRACE_MS)))
+    rows.append(row("key to its frame on screen", "median %.1f ms, worst %.1f ms" % (k["median_ms"], k["max_ms"]),
+                    "worst <= %.1f ms (a retrace)" % RETRACE_MS, k["max_ms"] / RETRACE_MS,
+                    "%d keys through XTest; %d of them in bursts 2-8 ms apart: median %.1f, worst %.1f ms"
+                    % (k["keys"], k["burst_keys"], k["burst_median_ms"], k["burst_max_ms"])))
+    rows.append(row("editor idle CPU", "%.2f %% of a core" % i["cpu_percent"], "<= 0.3 %", i["cpu_percent"] / 0.3,
+                    "over %.1f s, %d presents" % (i["seconds"], i["presents"])))
+    rows.append(row("editor idle resident memory", "%.1f MB" % i["rss_mb"], "<= 30 MB", i["rss_mb"] / 30,
+                    "peak %.1f MB (VmHWM)" % i["peak_mb"]))
+    for way, w in editor["ways"].items():
+        rows.append(row("editor drawing through the %s" % way,
+                        "first frame %.0f ms, idle %.1f MB, %.2f %% CPU" % (w["first_present_ms"], w["rss_mb"],
+                                                                          w["cpu_percent"]),
+                        note="%d threads; one start each way, side by side (ANSIMAL_VIDEO=%s)" % (w["threads"], way)))
     for name, size, ours, theirs in convert:
-        lines.append(("convert %s (%d bytes) to PNG" % (name, size), "%.2f ms" % ours,
-                      "ansimal-convert; ansilove %.2f ms; ratio %.2f" % (theirs, ours / theirs)))
-    known = {"BM_CanvasRedrawRows", "BM_MemsetCanvasPixels", "BM_MemsetFramebuffer", "BM_WindowPresentNewFrame",
+        rows.append(row("convert %s (%d bytes) to PNG" % (name, size), "%.2f ms = %.1fx faster" % (ours, theirs / ours),
+                        ">= 5x faster than ansilove", 5 / (theirs / ours), "ansilove %.2f ms; one process each" % theirs))
+    speedup = batch["ansilove_s"] / batch["ours_s"]
+    rows.append(row("convert %d pictures in one batch" % BATCH_FILES, "%.2f s = %.0fx faster" % (batch["ours_s"], speedup),
+                    ">= 50x faster than ansilove", 50 / speedup,
+                    "all %d cores, CPU %.1f s; ansilove once per file %.1f s (from %d files)"
+                    % (batch["cores"], batch["ours_cpu_s"], batch["ansilove_s"], ANSILOVE_SAMPLE)))
+    base = batch["scaling_s"][1]
+    for jobs, seconds in sorted(batch["scaling_s"].items()):
+        if jobs == 1:
+            continue
+        efficiency = base / (jobs * seconds)
+        rows.append(row("batch of %d with -j %d" % (SCALING_FILES, jobs), "%.0f %% of linear" % (100 * efficiency),
+                        ">= 80 %", 0.8 / efficiency, "%.2f s against %.2f s with -j 1" % (seconds, base)))
+    shown = {"BM_CanvasRedrawRows", "BM_MemsetCanvasPixels", "BM_MemsetFramebuffer", "BM_WindowPresentNewFrame",
              "BM_WindowPresentOneRow", "BM_WindowPresentSameFrame", "BM_WindowIdleCpu", "BM_WindowKeyToScreen",
-             "BM_UndoRedoWholeCanvasStep", "BM_StepRecordingThatKeepsNothing",
-             "BM_ThousandTypedCharacters"}
+             "BM_UndoRedoWholeCanvasStep", "BM_StepRecordingThatKeepsNothing", "BM_ThousandTypedCharacters"}
     for name, run in sorted(gb.items()):
-        if name not in known and run.get("run_type") != "aggregate":
-            lines.append((name, "%.1f us" % microseconds(run), "(Google Benchmark, real time)"))
-    table(lines)
-    print("\nDetails: %s" % os.path.relpath(OUT, ROOT))
+        if name not in shown and run.get("run_type") != "aggregate":
+            rows.append(row(name, "%.1f us" % microseconds(run), note="Google Benchmark, real time"))
+    machine = ("%d cores, load average %.1f before and %.1f after (other builds running on the machine when it is"
+               " above 1); Xvfb %dx%d; one retrace = %.2f ms" % (os.cpu_count(), load[0], load[1], SCREEN[0], SCREEN[1],
+                                                              RETRACE_MS))
+    print("\nansimal benchmarks (RelWithDebInfo; %s)\n" % machine)
+    print(plain(rows))
+    with open(os.path.join(OUT, "figures.md"), "w") as f:
+        f.write("Measured on %s.\n\n%s\n" % (machine, markdown(rows)))
+    print("\nDetails: %s (figures.md: the table for the README)" % os.path.relpath(OUT, ROOT))
 
 
 def main():
@@ -418,15 +593,19 @@ def main():
         print("bench: Xvfb on %s" % display, flush=True)
         print("bench: Google Benchmark (ansimal_bench) ...", flush=True)
         gb = run_google_benchmark(display)
+        # The same presents through SDL's renderer, side by side, for the choice between the two.
+        gpu = run_google_benchmark(display, "ansimal_bench_renderer", "Present", {"ANSIMAL_VIDEO": "renderer"})
         print("bench: ansimal-convert against ansilove ...", flush=True)
         convert = measure_convert()
+        print("bench: %d pictures in one batch ..." % BATCH_FILES, flush=True)
+        batch = measure_batch()
         print("bench: the editor in a window ...", flush=True)
         editor = measure_editor(display, main_screen_fingerprint())
         with open(os.path.join(OUT, "editor.json"), "w") as f:
             json.dump(editor, f, indent=2)
     finally:
         stop(xvfb)
-    summary(gb, convert, editor, (load_before, os.getloadavg()[0]))
+    summary(gb, gpu, convert, batch, editor, (load_before, os.getloadavg()[0]))
     print("bench: the page in headless Chromium ...", flush=True)
     web_summary(measure_web(), editor)
 

@@ -1,7 +1,7 @@
 // ansimal-convert IN OUT: an ANSI screen read with the editor's own reader, written as an ANSI
 // screen (.ans, its SAUCE record kept), plain text (.txt) or the canvas painted as the editor
 // paints it (.png); a FIGlet font (.flf) becomes a font module (.chr); --info shows a file's
-// SAUCE record. Paths are host paths.
+// SAUCE record; --to converts many files into one folder, side by side. Paths are host paths.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,12 +10,15 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/palette.h"
 #include "canvas/canvas.h"
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
+#include "files/batch.h"
 #include "files/sauce.h"
 #include "platform/dos.h"
 #include "platform/headless/headless.h"
@@ -29,6 +32,7 @@ namespace {
 constexpr const char* Usage =
     "usage: ansimal-convert IN OUT\n"
     "       ansimal-convert --info IN\n"
+    "       ansimal-convert --to png|ans|txt --out-dir DIR [-j N] IN...\n"
     "\n"
     "Reads the ANSI screen IN the way ansimal opens it and writes OUT by its extension:\n"
     "  .ans  an ANSI screen as ansimal saves it, with IN's SAUCE record\n"
@@ -36,7 +40,11 @@ constexpr const char* Usage =
     "  .png  the 80x30 canvas as ansimal shows it, 640x240 pixels\n"
     "A FIGlet font IN.flf with OUT.chr becomes a font module for the text generator.\n"
     "--info prints the fields of IN's SAUCE record (title, author, group, date, ...).\n"
+    "--to converts every IN into DIR (made if missing) under IN's name with the new\n"
+    "extension, N at a time (all cores by default); a file that fails gets one line on\n"
+    "stderr and the others are still done.\n"
     "Exit code 0 on success, 1 with a message on stderr when a file cannot be read or written.\n";
+constexpr const char* BatchKinds[] = {"png", "ans", "txt"};
 
 constexpr int CanvasTopPx = 10;     // the canvas's first pixel row on the screen
 constexpr int CanvasHeightPx = 240;  // 30 rows of 8 pixels
@@ -45,6 +53,8 @@ constexpr size_t ChunkBytes = 65536;
 uint8_t Chunk[ChunkBytes];  // the piece of IN being decoded
 AnsiDecoder Decoder;        // IN's picture
 Sauce InSauce;              // IN's SAUCE record, if it has a sound one
+// --to: the files to convert, where each goes, and why one cannot go ("" when it can).
+std::vector<std::string> BatchIn, BatchOut, BatchRefusal;
 }  // namespace
 
 static std::string Lower(std::string s) {
@@ -177,7 +187,77 @@ static int Info(const std::string& in) {
   return 0;
 }
 
+// --- Many files ---
+
+static bool ConvertBatchItem(size_t i) {
+  if (!BatchRefusal[i].empty()) return Fail(BatchRefusal[i]) == 0;
+  try {
+    return Convert(BatchIn[i], BatchOut[i]) == 0;
+  } catch (const std::exception& e) {
+    return Fail(BatchIn[i] + ": " + e.what()) == 0;
+  }
+}
+
+// Each input's output in the folder; a second input of the same name would overwrite the
+// first one's output, so it is refused instead.
+static void PlanBatch(const std::string& dir, const std::string& kind, const std::vector<std::string>& inputs) {
+  std::set<std::string> taken;
+  for (const std::string& in : inputs) {
+    std::string out = (std::filesystem::path(dir) / std::filesystem::path(in).filename()).replace_extension(kind);
+    BatchIn.push_back(in);
+    BatchOut.push_back(out);
+    BatchRefusal.push_back(taken.insert(out).second ? "" : "cannot write " + out + " for " + in +
+                                                            ": another input of that name goes there");
+  }
+}
+
+static bool ParseJobs(const char* text, int& jobs) {
+  char* end = nullptr;
+  errno = 0;
+  long n = std::strtol(text, &end, 10);
+  if (errno || end == text || *end || n < 1 || n > 4096) return false;
+  jobs = static_cast<int>(n);
+  return true;
+}
+
+static int Batch(int argc, char** argv) {
+  std::string kind, dir;
+  int jobs = AvailableCores();
+  int k = 1;
+  for (; k < argc && argv[k][0] == '-'; k++) {
+    std::string option = argv[k];
+    bool valued = option == "--to" || option == "--out-dir" || option == "-j";
+    if (option == "--") {
+      k++;
+      break;
+    }
+    if (valued && k + 1 == argc) return Fail(option + " wants a value");
+    if (option == "--to") {
+      kind = argv[++k];
+    } else if (option == "--out-dir") {
+      dir = argv[++k];
+    } else if (option.rfind("-j", 0) == 0) {
+      if (!ParseJobs(option == "-j" ? argv[++k] : argv[k] + 2, jobs)) return Fail("-j wants a number of processes from 1 on");
+    } else {
+      return Fail("unknown option " + option + " (see --help)");
+    }
+  }
+  bool known = false;
+  for (const char* b : BatchKinds) known = known || kind == b;
+  if (!known) return Fail("--to wants png, ans or txt");
+  if (dir.empty()) return Fail("--to wants --out-dir DIR");
+  if (k == argc) return Fail("no files to convert");
+  std::error_code e;
+  std::filesystem::create_directory(dir, e);
+  if (e || !std::filesystem::is_directory(dir, e)) return Fail("cannot write into " + dir + ": " + (e ? e.message() : "not a folder"));
+  PlanBatch(dir, "." + kind, std::vector<std::string>(argv + k, argv + argc));
+  return RunBatch(BatchIn.size(), jobs, ConvertBatchItem) == 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 1 && (std::strcmp(argv[1], "--to") == 0 || std::strcmp(argv[1], "--out-dir") == 0 ||
+                   std::strncmp(argv[1], "-j", 2) == 0))
+    return Batch(argc, argv);
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::fputs(Usage, stdout);
     return 0;

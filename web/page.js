@@ -20,6 +20,8 @@ var AnsimalPage = (function () {
   let ended = false;
   let stage, canvas, ctx, frame, frameCtx, prescaled, prescaledCtx, image;
   let audio = null, oscillator = null, gain = null;
+  const tonesPlayed = [];    // frequencies asked for, for the tests
+  let sounded = false;       // the audio context has run
   let presents = 0;          // frames drawn, for the tests and benchmarks
   const presentTimes = [];   // performance.now() of the first frames drawn, for the benchmarks
   const keyToFrame = [];     // milliseconds from a key event to the next frame drawn
@@ -212,6 +214,7 @@ var AnsimalPage = (function () {
       const Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return;
       audio = new Context();
+      audio.addEventListener("statechange", () => (sounded = sounded || audio.state === "running"));
       oscillator = audio.createOscillator();
       oscillator.type = "square";
       gain = audio.createGain();
@@ -220,6 +223,7 @@ var AnsimalPage = (function () {
     }
     oscillator.frequency.value = hz;
     gain.gain.value = 0.15;
+    if (tonesPlayed.length < 100) tonesPlayed.push(hz);
     audio.resume();
   }
 
@@ -400,6 +404,7 @@ var AnsimalPage = (function () {
     keptFrames: () => framesKept,
     presentTimes: () => presentTimes,
     keyToFrame: () => keyToFrame,
+    tones: () => ({ played: tonesPlayed.slice(), sounded }),
     keepShots: (on) => (shotsKept = on ? [] : null),
     takeShot: () => (shotsKept && shotsKept.length ? shotsKept.shift() : null),
     putFiles, filesOfC, persist,

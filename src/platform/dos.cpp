@@ -734,18 +734,23 @@ static int FollowLinks(std::string& path) {
 
 // A save in progress holds a lock on its temporary file, which dies with the process, so an
 // unlocked one was left by a save that never finished. Where the file system takes no lock,
-// only an old one is taken for stale: a fresh one may belong to a running editor.
-static bool TempIsStale(int dirFd, const char* name, const struct stat& st) {
+// only an old one is taken for stale: a fresh one may belong to a running editor. The name is
+// removed while the lock is still held: a save that has just made that name and not locked it
+// yet then cannot take the lock, or finds the name gone, and makes another.
+static void RemoveIfStale(int dirFd, const char* name, const struct stat& st) {
   int fd = openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   bool old = time(nullptr) - st.st_mtime > StaleSaveSeconds;
-  if (fd < 0) return old;
+  if (fd < 0) {
+    if (old) unlinkat(dirFd, name, 0);
+    return;
+  }
   bool stale = old;
   struct stat now;
   if (fstat(fd, &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev) stale = false;
   else if (flock(fd, LOCK_EX | LOCK_NB) == 0) stale = true;
   else if (errno == EWOULDBLOCK) stale = false;
+  if (stale) unlinkat(dirFd, name, 0);
   close(fd);  // the lock, if taken, goes with it; the owner is gone, so nobody waits for it
-  return stale;
 }
 
 // Exactly the names CreateTemp makes: the prefix and mkstemp's six letters or digits. A user's
@@ -770,7 +775,7 @@ static void RemoveStaleTemps(const std::string& folder) {
     if (!IsOurTempName(e->d_name)) continue;
     if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(st.st_mode) || st.st_nlink != 1) continue;
-    if (TempIsStale(dirfd(d), e->d_name, st)) unlinkat(dirfd(d), e->d_name, 0);
+    RemoveIfStale(dirfd(d), e->d_name, st);
   }
   closedir(d);
 }

@@ -1,4 +1,4 @@
-// PNG files through libpng: screen colours go out as an 8-bit palette image whose sixteen
+// PNG files through libpng: screen colours go out as a 4-bit palette image whose sixteen
 // entries are the colours the DAC shows now; any 8-bit PNG comes back as 0xRRGGBB pixels.
 // libpng reports errors by longjmp, so each call keeps its libpng state in one function and
 // holds nothing there that needs a destructor.
@@ -15,9 +15,13 @@
 namespace pc {
 
 namespace {
-constexpr int BitDepth = 8;
+constexpr int WrittenBitDepth = 4;  // sixteen colours: two pixels a byte
+// zlib level 2 of 9: measured on the benchmark pictures, it writes a busy picture two to three
+// times as fast as the default 6, for files about a fifth larger (level 1 is no faster).
+constexpr int CompressionLevel = 2;
 constexpr int RgbBytes = 3;
 }  // namespace
+
 
 // Failures come back as false, so libpng's own messages are not printed.
 static void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -37,10 +41,12 @@ static bool WriteRows(FILE* f, const uint8_t* const* rows, int width, int height
                     static_cast<png_byte>(rgb)};
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, width, height, BitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, width, height, WrittenBitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, palette, ScreenColours);
+    png_set_compression_level(png, CompressionLevel);
     png_write_info(png, info);
+    png_set_packing(png);  // the rows hold a pixel a byte
     for (int y = 0; y < height; y++) png_write_row(png, rows[y]);
     png_write_end(png, info);
   } else {

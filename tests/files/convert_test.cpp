@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -160,4 +162,55 @@ TEST_F(ConvertTool, OutputReplacesTheOldFileWholeKeepsItsPermissionsAndMayBeTheI
     for (const std::string& name : ListHost(dir))
       EXPECT_EQ(name.rfind(".ansimal-save-", 0), std::string::npos) << c.what << ": " << name;
   }
+}
+
+// Many files into one folder, side by side: each good one comes out as the single-file
+// conversion writes it, each bad one costs one line on stderr and exit code 1, whatever the
+// number of workers.
+TEST_F(ConvertTool, ManyFilesIntoOneFolderEachFailureOneLineTheRestStillDone) {
+  std::filesystem::create_directories(dir + "/a");
+  std::filesystem::create_directories(dir + "/b");
+  WriteHost(dir + "/a/two.ans", "\x1B[32mzwei\r\n");
+  WriteHost(dir + "/b/in.ans", "same name as the first one");
+  std::vector<std::string> good = {in, dir + "/a/two.ans"};
+  for (int k = 0; k < 12; k++) {  // enough files that workers take turns
+    good.push_back(dir + "/a/p" + std::to_string(k) + ".ans");
+    WriteHost(good.back(), "\x1B[3" + std::to_string(k % 8) + "mBild " + std::to_string(k) + "\r\n");
+  }
+  std::string files;
+  for (const std::string& f : good) files += " " + f;
+  files += " " + dir + "/missing.ans " + dir + "/b/in.ans";  // unreadable; its output name is taken
+  int run = 0;
+  for (const char* jobs : {"-j 1", "-j 3", "-j4", ""}) {
+    std::string out = dir + "/out" + std::to_string(run++);
+    ToolRun r = Convert(dir, std::string("--to png --out-dir ") + out + " " + jobs + files);
+    EXPECT_EQ(r.exitCode, 1) << jobs;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << jobs << ": " << r.err;
+    EXPECT_NE(r.err.find("missing.ans"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("b/in.ans"), std::string::npos) << r.err;
+    for (const std::string& f : good) {
+      std::string name = std::filesystem::path(f).stem().string();
+      ASSERT_EQ(Convert(dir, f + " " + dir + "/single.png").exitCode, 0);
+      EXPECT_EQ(ReadHost(out + "/" + name + ".png"), ReadHost(dir + "/single.png")) << jobs << " " << name;
+    }
+    EXPECT_EQ(ListHost(out).size(), good.size()) << jobs;
+  }
+}
+
+TEST_F(ConvertTool, ManyFilesWithoutKindFolderOrFilesOrWithBadJobsIsRefusedInOneLine) {
+  const std::string cases[] = {
+      "--to gif --out-dir " + dir + "/o " + in,
+      "--to png " + in,
+      "--to png --out-dir " + dir + "/o -j 0 " + in,
+      "--to png --out-dir " + dir + "/o -j x " + in,
+      "--to png --out-dir " + dir + "/o",
+      "--to png --out-dir " + dir + "/o --fast " + in,
+      "--to png --out-dir " + in + " " + in,  // a file, not a folder
+  };
+  for (const std::string& args : cases) {
+    ToolRun r = Convert(dir, args);
+    EXPECT_EQ(r.exitCode, 1) << args;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/o/in.png"));
 }

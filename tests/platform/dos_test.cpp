@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "platform/host_file.h"
 #include "support/host_files.h"
 
 namespace fs = std::filesystem;
@@ -550,6 +552,31 @@ TEST_F(Dos, SaveRemovesStaleTempFilesOfAKilledEditorOnly) {
   EXPECT_EQ(ListHost(Root + "/art"),
             (std::vector<std::string>{".ansimal-save-DIR123", ".ansimal-save-NEW123", "file.ans",
                                       "sub"}));
+}
+
+// Saves from several processes into one folder at once (a converter's workers, two editors):
+// none may take another's fresh temporary file for stale and remove it under it.
+TEST_F(Dos, SavesFromManyProcessesIntoOneFolderAllSucceed) {
+  constexpr int Processes = 8, SavesEach = 120;
+  size_t before = ListHost(Root + "/art").size();
+  std::vector<pid_t> pids;
+  for (int p = 0; p < Processes; p++) {
+    pid_t pid = fork();
+    if (pid < 0) GTEST_SKIP() << "no second process can be started here";
+    if (pid == 0) {
+      int failed = 0;
+      for (int i = 0; i < SavesEach; i++)
+        failed += pc::HostSaveFile(Root + "/art/f" + std::to_string(p) + "-" + std::to_string(i), "x") != pc::DosOk;
+      _exit(failed ? 1 : 0);
+    }
+    pids.push_back(pid);
+  }
+  for (pid_t pid : pids) {
+    int status = -1;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a process saw a save fail";
+  }
+  EXPECT_EQ(ListHost(Root + "/art").size(), before + Processes * SavesEach);  // and no temporary file
 }
 
 // --- Names the host holds that code page 437 lists alike ---

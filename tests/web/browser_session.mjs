@@ -318,6 +318,11 @@ try {
   await startPage(() => page.reload());
   await dismissAbout();
   await menuItem(1, 1);  // "Datei" > "Öffnen..."
+  // "~" names the home folder, which no drive of the page holds: the dialog beeps.
+  await enterFileName("~");
+  await page.waitForFunction(() => AnsimalPage.tones().played.includes(500) && AnsimalPage.tones().sounded, null,
+                             { timeout: Timeout }).catch(() => fail("no 500 Hz beep for a path no drive holds"));
+  log("the beep sounds through WebAudio");
   await enterFileName("bild.ans");
   await waitPixels("back at the canvas", [205, 145, Black], [444, 190, Black]);
   await clickCell(79, 29);  // the cursor mark away from the picture, in a cell blank in both

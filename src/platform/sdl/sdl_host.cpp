@@ -1,7 +1,8 @@
 // The window host: real time; waits sleep in SDL's event wait, handling input as it comes; the
 // frame is looked at when a retrace starts and when the program goes to wait (its drawing is
-// done then), and presented at most once a retrace when it changed. Fullscreen, the display
-// mode and screenshots are the host's keys and never reach the program.
+// done then), and presented when it changed: once a retrace, and at once when the program goes
+// to wait after input. Fullscreen, the display mode and screenshots are the host's keys and
+// never reach the program.
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -42,6 +43,7 @@ uint64_t LastPresent = 0;                  // retraces started at the last prese
 uint64_t Presents = 0;                     // frames presented so far
 uint64_t PresentStartMicros = 0;           // host time the last present began
 uint64_t PresentDoneMicros = 0;            // host time just after the last present
+bool InputSincePresent = false;            // a key or mouse event came after the last present
 std::string StartDir;                      // where the program was started: screenshots go here
 FILE* FrameLog = nullptr;                  // the file named by ANSIMAL_FRAME_LOG, if any
 }  // namespace
@@ -67,13 +69,17 @@ static void LogPresent() {
   std::fflush(FrameLog);  // read while the program runs
 }
 
-static void LookAtFrame(uint64_t now) {
+// At most one present a retrace, except when the program has gone to wait after input: what
+// it drew for a key goes on screen at once, even when the key came in the retrace the last
+// present was made in.
+static void LookAtFrame(uint64_t now, bool programWaits = false) {
   uint64_t retraces = RetracesAt(now);
   LastLook = retraces;
-  if (retraces == LastPresent) return;  // at most one present a retrace
+  if (retraces == LastPresent && !(programWaits && InputSincePresent)) return;
   if (!sdl::ShowFrameIfChanged()) return;
   PresentStartMicros = now;
   LastPresent = retraces;
+  InputSincePresent = false;
   Presents++;
   PresentDoneMicros = HostNow();
   if (FrameLog) LogPresent();
@@ -147,7 +153,14 @@ static void WindowEvent(const SDL_WindowEvent& w) {
   }
 }
 
+// Keys, text and buttons are what the program answers by drawing; pointer motion shows at the
+// next retrace.
+static bool IsInput(Uint32 type) {
+  return type == SDL_KEYDOWN || type == SDL_TEXTINPUT || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP;
+}
+
 static void Handle(const SDL_Event& e) {
+  if (IsInput(e.type)) InputSincePresent = true;
   switch (e.type) {
     case SDL_QUIT:
       CloseRequested = true;
@@ -215,7 +228,7 @@ static void HostAdvanceTo(uint64_t target) {
     return;
   }
   uint64_t now = HostNow();
-  LookAtFrame(now);
+  LookAtFrame(now, true);
   while (now < target) {
     WaitEvents(std::min(target, RetraceStart(RetracesAt(now))) - now);
     now = HostNow();
@@ -230,7 +243,7 @@ static void HostAdvanceTo(uint64_t target) {
 static void HostIdle(uint64_t target) {
   if (!Running) return HostAdvanceTo(target);
   uint64_t now = HostNow();
-  LookAtFrame(now);
+  LookAtFrame(now, true);
   while (now < target && !WaitEvents(target - now)) now = HostNow();
   LastPoll = HostNow();
 }
@@ -310,6 +323,7 @@ bool StartWindowHost(std::string& error) {
   StartDir = getcwd(dir, sizeof dir) ? dir : ".";
   Epoch = std::chrono::steady_clock::now();
   LastPoll = LastLook = LastPresent = Presents = PresentStartMicros = PresentDoneMicros = 0;
+  InputSincePresent = false;
   const char* log = std::getenv("ANSIMAL_FRAME_LOG");
   FrameLog = log && *log ? std::fopen(log, "w") : nullptr;
   Running = true;

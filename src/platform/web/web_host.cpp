@@ -6,7 +6,6 @@
 #include "platform/web/web_host.h"
 
 #include <emscripten.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,7 +18,6 @@
 #include "platform/keymap.h"
 #include "platform/mouse_driver.h"
 #include "platform/pointer_arrow.h"
-#include "platform/speaker.h"
 #include "platform/vga.h"
 #include "platform/view_rect.h"
 #include "platform/web/web_keys.h"
