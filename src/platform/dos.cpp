@@ -313,6 +313,12 @@ void DosReset() {
 
 bool DosStartFolderLost() { return StartFolderLost; }
 
+void DosReturnToStartFolder() {
+  if (!Start.Known || !Mapped(2)) return;
+  Drives[2].Cwd = Start.Names;
+  CurrentDrive = 2;
+}
+
 void DosMapDrive(char letter, const std::string& hostFolder) {
   int d = DriveIndex(letter);
   if (d < 0) return;
