@@ -18,6 +18,7 @@ XS_BLACK=000000 XS_DARK=514528 XS_MIDDLE=a69255 XS_LIGHT=ffdf86 XS_DARKEST=30241
 XS_WHITE=ffffff XS_GREEN=00ff00
 
 XS_EDITOR="" XS_PROBE="" XS_DIR="" XS_KEEP=""
+XS_ARGS=()                 # the editor's command line, set before xs_start
 XS_XVFB_PID="" XS_APP_PID="" XS_WID=""
 XS_VIEW_X=0 XS_VIEW_Y=0 XS_VIEW_W=640 XS_VIEW_H=350
 
@@ -76,7 +77,7 @@ xs_start() {
 xs_launch() {
   # X11 even on a Wayland desktop; no sound card wanted.
   (cd "$XS_DIR" && HOME=$XS_DIR XDG_STATE_HOME=$XS_DIR/.local/state SDL_VIDEODRIVER=x11 \
-    SDL_AUDIODRIVER=dummy exec "$XS_EDITOR" >> "$XS_DIR/.editor.log" 2>&1) &
+    SDL_AUDIODRIVER=dummy exec "$XS_EDITOR" "${XS_ARGS[@]}" >> "$XS_DIR/.editor.log" 2>&1) &
   XS_APP_PID=$!
   local deadline=$((SECONDS + XS_TIMEOUT))
   until XS_WID=$(xdotool search --onlyvisible --name '^ansimal( |$)' 2> /dev/null | head -n 1) &&
@@ -142,6 +143,32 @@ xs_dismiss_about() {
   xdotool mouseup 1
   sleep "$XS_GAP"
   xs_wait_pixels "About box gone" 630 195 "$XS_BLACK"
+}
+
+# "Datei" > "Speichern" under a name typed into the file dialog, as "Ansi"; returns once the
+# canvas is back. Pixels of the format box: the fill left of its buttons, the "Ansi" button.
+xs_save_ansi() {
+  xs_menu_item 1 2
+  xs_wait_file_dialog
+  xs_click 250 62               # the name field; it holds the mask "*.ans"
+  for _ in 1 2 3 4 5; do xs_key BackSpace; done
+  xs_type "$1"
+  xs_key Return
+  xs_wait_pixels "format box open" 205 145 "$XS_DARK" 268 140 "$XS_MIDDLE"
+  xs_click 290 134              # "Ansi"
+  xs_wait_pixels "back at the canvas" 205 145 "$XS_BLACK" 444 190 "$XS_BLACK"
+}
+
+# Waits until the window's title (its UTF-8 name, _NET_WM_NAME) is the one given.
+xs_wait_title() {
+  local want=$1 title="" deadline=$((SECONDS + XS_TIMEOUT))
+  while :; do
+    title=$(xprop -id "$XS_WID" -notype _NET_WM_NAME | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p')
+    [ "$title" = "$want" ] && break
+    ((SECONDS < deadline)) || xs_fail "window title '$title', wanted '$want'"
+    sleep 0.1
+  done
+  xs_log "window title '$title'"
 }
 
 # One key by its X keysym name, with the modifiers named after it held around it.

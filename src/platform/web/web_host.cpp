@@ -55,6 +55,14 @@ EM_JS(void, ansimal_state, (const char* folder, int unsaved), {
 });
 EM_JS(void, ansimal_ended, (), { AnsimalPage.ended(); });
 EM_JS(void, ansimal_title, (const char* utf8), { document.title = UTF8ToString(utf8); });
+EM_JS(void, ansimal_set_clipboard, (const char* utf8), { AnsimalPage.setClipboard(UTF8ToString(utf8)); });
+// The page's clipboard text into buf when it fits; its length in UTF-8 bytes either way.
+EM_JS(int, ansimal_clipboard, (char* buf, int cap), {
+  var text = AnsimalPage.clipboard();
+  var n = lengthBytesUTF8(text);
+  if (n < cap) stringToUTF8(text, buf, cap);
+  return n;
+});
 // clang-format on
 
 namespace pc::web {
@@ -288,6 +296,15 @@ static void HostTone(int hz) {
 
 static void HostTitle(const char* utf8) { ansimal_title(utf8); }
 
+static void HostSetClipboard(const std::string& utf8) { ansimal_set_clipboard(utf8.c_str()); }
+
+static std::string HostGetClipboard() {
+  std::string text(ansimal_clipboard(nullptr, 0) + 1, '\0');
+  int n = ansimal_clipboard(text.data(), static_cast<int>(text.size()));
+  text.resize(std::min<size_t>(static_cast<size_t>(n), text.size() - 1));
+  return text;
+}
+
 void StartWebHost() {
   ansimal_mount();
   chdir(CFolder);
@@ -299,6 +316,8 @@ void StartWebHost() {
   Running = true;
   Host host{HostNow, HostAdvanceTo, HostPump, HostTone, HostIdle};
   host.Title = HostTitle;
+  host.SetClipboard = HostSetClipboard;
+  host.GetClipboard = HostGetClipboard;
   InstallHost(host);
   ResetMachine();
   DosMapDrive('C', CFolder);
