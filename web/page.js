@@ -32,9 +32,12 @@ var AnsimalPage = (function () {
   const framesKept = [];     // the first frames presented, when a test asks for them
   let shotsKept = null;      // screenshots kept here instead of downloaded (tests), or null
 
+  let eventFlag = 0;         // address of the program's "events waiting" flag, 0 before it starts
+
   function push(event) {
     if (ended) return;
     queue.push(event);
+    if (eventFlag) Module.HEAP32[eventFlag >> 2] = 1;
     if (wake) wake();
   }
 
@@ -422,6 +425,7 @@ var AnsimalPage = (function () {
   }
 
   return {
+    flagEventsAt: (address) => (eventFlag = address),
     start, mount, wait, takeEvent, viewSize, present, screenshot, tone, programState, setClipboard,
     clipboard: () => clipText,
     ended: endedPage,
