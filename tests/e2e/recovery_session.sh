@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The recovery copy for real, in a window on a private X server: draw (a held key writes the
-# copy every two seconds at most), wait three seconds, SIGKILL the editor, start it again,
-# dismiss the About box and answer the offer with OK: the screen is the drawn one. Then SIGINT
-# with a question open and SIGTERM right after a key: the editor ends within a second with
-# exit code 0 and leaves its copy, written at that moment. And the two mouse mends:
-# "Speichern" clicked 50 ms after the "Datei" title, both buttons on the quit box's OK.
+# copy every two seconds at most), wait until the copy holds the drawing, SIGKILL the editor,
+# start it again, dismiss the About box and answer the offer with OK: the screen is the drawn
+# one. Then SIGINT with a question open and SIGTERM right after a key: the editor ends within
+# a second with exit code 0 and leaves its copy, written at that moment. And the two mouse
+# mends: "Speichern" clicked 50 ms after the "Datei" title, both buttons on the quit box's OK.
 # usage: recovery_session.sh EDITOR SCREEN_PROBE EVIDENCE_DIR   (exit 77: Xvfb or xdotool missing)
 set -euo pipefail
 here=$(cd "${0%/*}" && pwd)
@@ -62,11 +62,14 @@ xs_type " bunt!"
 xs_click_cell 10 5
 xs_type "Zeile 6"
 
-# A held key (the X server's key repeat) writes the copy every two seconds at most.
+# A held key (the X server's key repeat) writes the copy every two seconds at most. The hold
+# is timed by the clock, not by the loop, which a busy machine slows: besides the copy there at
+# the start, at most one write begins in every two seconds of it.
 xs_click_cell 0 20
 xdotool keydown x
 versions=()
-for ((i = 0; i < 40; i++)); do
+start=$(date +%s%N)
+while held_ms=$((($(date +%s%N) - start) / 1000000)) && ((held_ms < 4000)); do
   inode=$(stat -c %i "$state"/*.recovery 2> /dev/null || true)
   if [ -n "$inode" ] && { ((${#versions[@]} == 0)) || [ "${versions[-1]}" != "$inode" ]; }; then
     versions+=("$inode")
@@ -74,12 +77,19 @@ for ((i = 0; i < 40; i++)); do
   sleep 0.1
 done
 xdotool keyup x
-xs_log "a key held for four seconds: ${#versions[@]} copies written"
-((${#versions[@]} >= 1 && ${#versions[@]} <= 3)) || xs_fail "${#versions[@]} copies in four seconds"
+most=$((held_ms / 2000 + 2))
+xs_log "a key held for $held_ms ms: ${#versions[@]} copies written, $most at most"
+((${#versions[@]} >= 1 && ${#versions[@]} <= most)) || xs_fail "${#versions[@]} copies in $held_ms ms"
 
+# The cursor's place is part of the copy (after the magic, the version and the sizes): the
+# copy is the drawn picture once it holds the last place, however long a busy machine takes.
+copy_cursor() { od -An -tu2 -j14 -N4 "$state"/*.recovery 2> /dev/null | tr -s ' ' | sed 's/^ //'; }
 xs_click_cell 17 5
-sleep 3
-[ -n "$(copies)" ] || xs_fail "no recovery copy three seconds after drawing"
+deadline=$((SECONDS + XS_TIMEOUT))
+until [ "$(copy_cursor)" = "17 5" ]; do
+  ((SECONDS < deadline)) || xs_fail "no recovery copy with the cursor at (17, 5) after ${XS_TIMEOUT}s: $(copies)"
+  sleep 0.1
+done
 xs_log "copy written: $(copies)"
 keep_shot drawn.png
 kill -KILL "$XS_APP_PID"
