@@ -147,7 +147,9 @@ class Editor:
         self.log_path = log
         if os.path.exists(log):
             os.remove(log)
-        env = dict(os.environ, DISPLAY=display, ANSIMAL_FRAME_LOG=log, **(extra_env or {}))
+        # A home of its own, so that the recovery copies of a killed run never land in the user's.
+        env = dict(os.environ, DISPLAY=display, ANSIMAL_FRAME_LOG=log, HOME=OUT,
+                   XDG_STATE_HOME=os.path.join(OUT, "state"), **(extra_env or {}))
         self.started_us = monotonic_us()
         self.process = subprocess.Popen([EDITOR], cwd=OUT, env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)

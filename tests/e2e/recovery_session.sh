@@ -11,10 +11,7 @@ here=$(cd "${0%/*}" && pwd)
 # shellcheck source=tests/e2e/xsession.sh
 . "$here/xsession.sh"
 
-[ $# -eq 3 ] || { echo "usage: $0 EDITOR SCREEN_PROBE EVIDENCE_DIR" >&2; exit 2; }
-xs_need_tools
-rm -rf "$3"
-xs_start "$1" "$2" "$3"
+xs_session "$@"
 state=$XS_DIR/.local/state/ansimal
 small_dialog=(205 145)
 ok_button=(245 140)

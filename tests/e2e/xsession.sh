@@ -36,6 +36,15 @@ xs_need_tools() {
   done
 }
 
+# xs_session EDITOR PROBE KEEP_DIR: how a window test begins, from its three arguments: the
+# tools checked, the evidence of an earlier run removed, the editor started.
+xs_session() {
+  [ $# -eq 3 ] || { echo "usage: $0 EDITOR SCREEN_PROBE EVIDENCE_DIR" >&2; exit 2; }
+  xs_need_tools
+  rm -rf "$3"
+  xs_start "$1" "$2" "$3"
+}
+
 # xs_start EDITOR PROBE KEEP_DIR: a fresh folder as the editor's start folder and HOME, a
 # private X server, the editor in it; returns once its window is mapped. KEEP_DIR receives
 # the evidence of a failure.
