@@ -415,7 +415,7 @@ static bool DosPathOfTyped(const std::string& typed, std::string& path) {
   return pc::DosPathOfHost(std::string(dir) + pc::Cp437ToUtf8(typed.substr(home ? 1 : 0)), path);
 }
 
-// A DOS path made full from the dialog's folder: "\\x" on its drive, "x" below it.
+// A DOS path made full from the dialog's folder: "\x" on its drive, "x" below it.
 static std::string FullPath(const std::string& path) {
   if (path.size() >= 2 && path[1] == ':') return path;
   if (path[0] == '\\' || path[0] == '/') return CurDir.substr(0, 2) + path;
@@ -446,7 +446,7 @@ static bool TakeTypedPath() {
   return true;
 }
 
-// A mask typed with a path ("C:\\ART\\*.ANS") moves the dialog to the path's folder and keeps
+// A mask typed with a path ("C:\ART\*.ANS") moves the dialog to the path's folder and keeps
 // the last part as the mask; a folder that is not there beeps and keeps the mask as it was.
 static std::string MaskOfTyped(const std::string& typed) {
   if (!IsPath(typed)) return typed;
