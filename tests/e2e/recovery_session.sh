@@ -48,6 +48,25 @@ signal_and_time() {
   END_MS=$(((end - start) / 1000000))
 }
 
+# end_by_signal SIGNAL WHEN: the signal ends the editor within a second, with exit code 0,
+# and leaves its one copy.
+end_by_signal() {
+  signal_and_time "$1"
+  xs_log "SIG$1 $2: ended after $END_MS ms, exit code $XS_EXIT_CODE"
+  [ "$XS_EXIT_CODE" = 0 ] || xs_fail "exit code $XS_EXIT_CODE after SIG$1, wanted 0"
+  ((END_MS < 1000)) || xs_fail "SIG$1 took $END_MS ms"
+  [ "$(copies | wc -l)" = 1 ] || xs_fail "after SIG$1 the folder holds: $(copies)"
+}
+
+# A new editor in the folder: the About box dismissed, the copy offered and taken with OK.
+relaunch_and_load() {
+  xs_launch
+  xs_dismiss_about
+  xs_wait_pixels "offer shown" "${small_dialog[@]}" "$XS_DARK" "${ok_button[@]}" "$XS_GREEN"
+  xs_click 269 134  # "OK"
+  xs_wait_pixels "offer gone" "${small_dialog[@]}" "$XS_BLACK"
+}
+
 # --- Draw, kill, offer, load ---
 
 xs_dismiss_about
@@ -94,11 +113,7 @@ wait "$XS_APP_PID" 2> /dev/null || true
 XS_APP_PID=""
 [ -n "$(copies)" ] || xs_fail "the copy went with the killed editor"
 
-xs_launch
-xs_dismiss_about
-xs_wait_pixels "offer shown" "${small_dialog[@]}" "$XS_DARK" "${ok_button[@]}" "$XS_GREEN"
-xs_click 269 134  # "OK"
-xs_wait_pixels "offer gone" "${small_dialog[@]}" "$XS_BLACK"
+relaunch_and_load
 xs_wait_cursor_at 17 5
 keep_shot loaded.png
 # The menu bar with the cursor's place and the canvas, down to the top of the tool panel (the
@@ -152,26 +167,14 @@ xs_log "both buttons answered nothing"
 
 # --- Ctrl+C's SIGINT with the question open ---
 
-signal_and_time INT
-xs_log "SIGINT with the quit question open: ended after $END_MS ms, exit code $XS_EXIT_CODE"
-[ "$XS_EXIT_CODE" = 0 ] || xs_fail "exit code $XS_EXIT_CODE after SIGINT, wanted 0"
-((END_MS < 1000)) || xs_fail "SIGINT took $END_MS ms"
-[ "$(copies | wc -l)" = 1 ] || xs_fail "after SIGINT the folder holds: $(copies)"
+end_by_signal INT "with the quit question open"
 
 # --- SIGTERM right after a change: the copy is written at that moment ---
 
-xs_launch
-xs_dismiss_about
-xs_wait_pixels "offer shown" "${small_dialog[@]}" "$XS_DARK" "${ok_button[@]}" "$XS_GREEN"
-xs_click 269 134
-xs_wait_pixels "offer gone" "${small_dialog[@]}" "$XS_BLACK"
+relaunch_and_load
 xs_wait_cursor_at 0 0  # where the file dialog left it
 before=$(cat "$state"/*.recovery | md5sum)
 xs_type "x"
-signal_and_time TERM
-xs_log "SIGTERM right after typing: ended after $END_MS ms, exit code $XS_EXIT_CODE"
-[ "$XS_EXIT_CODE" = 0 ] || xs_fail "exit code $XS_EXIT_CODE after SIGTERM, wanted 0"
-((END_MS < 1000)) || xs_fail "SIGTERM took $END_MS ms"
-[ "$(copies | wc -l)" = 1 ] || xs_fail "after SIGTERM the folder holds: $(copies)"
+end_by_signal TERM "right after typing"
 [ "$(cat "$state"/*.recovery | md5sum)" != "$before" ] || xs_fail "the copy does not hold the last key"
 xs_log "the copy holds the key typed just before the signal"
