@@ -247,15 +247,16 @@ xs_wait_pixels() {
 }
 XS_LAST_SHOT=""
 
-# xs_until_some SECONDS X1 Y1 X2 Y2 RGB: screenshots until a pixel of the rectangle shows
-# the colour; false when the time runs out (the last shot stays in XS_LAST_SHOT).
-xs_until_some() {
-  local deadline=$((SECONDS + $1)) shot got
-  shift
+# xs_until_count some|none SECONDS X1 Y1 X2 Y2 RGB: screenshots until some pixel (or none)
+# of the rectangle shows the colour; false when the time runs out (the last shot stays in
+# XS_LAST_SHOT, its count in XS_LAST_COUNT).
+xs_until_count() {
+  local want=$1 deadline=$((SECONDS + $2)) shot
+  shift 2
   while :; do
     shot=$(xs_shot) || xs_fail "F12 gave no screenshot"
-    got=$("$XS_PROBE" "$shot" --count "$@")
-    if ((got > 0)); then
+    XS_LAST_COUNT=$("$XS_PROBE" "$shot" --count "$@")
+    if { [ "$want" = some ] && ((XS_LAST_COUNT > 0)); } || { [ "$want" = none ] && ((XS_LAST_COUNT == 0)); }; then
       rm -f "$shot"
       return 0
     fi
@@ -268,6 +269,10 @@ xs_until_some() {
     sleep 0.1
   done
 }
+XS_LAST_COUNT=0
+
+# xs_until_some SECONDS X1 Y1 X2 Y2 RGB: until a pixel of the rectangle shows the colour.
+xs_until_some() { xs_until_count some "$@"; }
 
 # xs_wait_some WHAT X1 Y1 X2 Y2 RGB: as xs_until_some, failing the test after XS_TIMEOUT.
 xs_wait_some() {
@@ -281,23 +286,11 @@ xs_wait_some() {
 # xs_wait_none WHAT X1 Y1 X2 Y2 RGB: screenshots until no pixel of the rectangle shows the
 # colour; fails the test after XS_TIMEOUT.
 xs_wait_none() {
-  local what=$1 deadline=$((SECONDS + XS_TIMEOUT)) shot got
+  local what=$1
   shift
-  while :; do
-    shot=$(xs_shot) || xs_fail "F12 gave no screenshot"
-    got=$("$XS_PROBE" "$shot" --count "$@")
-    if [ "$got" = 0 ]; then
-      rm -f "$shot"
-      xs_log "$what"
-      return 0
-    fi
-    if ((SECONDS >= deadline)); then
-      XS_LAST_SHOT=$shot
-      xs_fail "waited ${XS_TIMEOUT}s for $what: $got pixels of $1,$2-$3,$4 still show $5"
-    fi
-    rm -f "$shot"
-    sleep 0.1
-  done
+  xs_until_count none "$XS_TIMEOUT" "$@" ||
+    xs_fail "waited ${XS_TIMEOUT}s for $what: $XS_LAST_COUNT pixels of $1,$2-$3,$4 still show $5"
+  xs_log "$what"
 }
 
 # xs_click_until WHAT X Y X1 Y1 X2 Y2 RGB: a click the main loop takes, repeated until the
