@@ -172,8 +172,12 @@ void CmdSave() {
       if (error != pc::DosOk) {
         ErrorBox("Datei konnte nicht gespeichert werden.", error);
       } else {
-        MarkPictureSaved();
-        RemoveRecoveryCopy();
+        // Plain text keeps no colours: a picture that has some is not on disk yet, and its
+        // recovery copy stays.
+        if (format != 1 || PlainTextKeepsPicture()) {
+          MarkPictureSaved();
+          RemoveRecoveryCopy();
+        }
         PictureName = name;
       }
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "canvas/canvas.h"
+#include "files/ansi_reader.h"
 #include "files/sauce.h"
 #include "platform/dos.h"
 
@@ -81,6 +82,17 @@ std::string EncodePlainText() {
     out += LineEnd;
   }
   return out;
+}
+
+bool PlainTextKeepsPicture() {
+  AnsiDecoder read;
+  DecodeAnsi(read, EncodePlainText());
+  for (int x = 0; x < ShownCols; x++)
+    for (int y = 0; y < ShownRows; y++)
+      if (read.Chars[x][y] != CharPlane[x][y] || read.Backs[x][y] != BackPlane[x][y] ||
+          (!CellBlank(x, y) && read.Fores[x][y] != ForePlane[x][y]))
+        return false;
+  return true;
 }
 
 // DOS's safe save: a failure leaves the old file as it was.

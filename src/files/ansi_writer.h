@@ -12,6 +12,9 @@ bool RowsBlankFrom(int r);
 std::string EncodeAnsi();
 // The same rows without codes and without the closing line.
 std::string EncodePlainText();
+// True when the plain text, read back, is the picture again: the same characters and colours
+// in every cell (a blank's foreground aside, which shows nothing).
+bool PlainTextKeepsPicture();
 
 // Create or replace the file at a DOS path; 0 or the DOS error number. The ANSI screen carries
 // the picture's SAUCE record, when it came with one.

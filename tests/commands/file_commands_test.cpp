@@ -11,6 +11,7 @@
 #include "app/main_loop.h"
 #include "app/program.h"
 #include "canvas/canvas.h"
+#include "canvas/changes.h"
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/mouse_driver.h"
@@ -61,6 +62,42 @@ TEST_F(FileCommands, SavingAsTextWritesPlainRows) {
   hl::Click(230, 135);  // "Text"
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_EQ(ReadHost(Host("bild.txt")), "Hi \r\n");
+}
+
+// Plain text keeps only the characters: a picture with colours is still unsaved after it
+// (its recovery copy stays), one in the plain colours is saved.
+TEST(SaveFormats, TextSavesOnlyAPictureWithoutColours) {
+  struct Case {
+    const char* name;
+    uint8_t fore, back;
+    int button;  // "Text" or "Ansi" in the format box
+    bool unsaved;
+  } cases[] = {
+      {"plain colours as Text", 7, 0, 230, false},
+      {"a foreground colour as Text", 2, 0, 230, true},
+      {"a background colour as Text", 7, 4, 230, true},
+      {"colours as Ansi", 2, 4, 290, false},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder{"formats"};
+    bool unsaved = !c.unsaved;
+    Begin();
+    hl::Type("Hi");
+    ClickCell(6, 2);  // blanks between, as the cleared canvas has them
+    hl::Then([&] {
+      ForeColor = c.fore;
+      BackColor = c.back;
+    });
+    hl::Type("Du");
+    File(SaveItem);
+    EnterFileName("bild.txt");
+    hl::Click(c.button, 135);
+    hl::Wait(15);
+    hl::Then([&] { unsaved = PictureHasUnsavedChanges(); });
+    ASSERT_EQ(RunEditor(), 0) << c.name;
+    EXPECT_FALSE(ReadHost(folder.Host("bild.txt")).empty()) << c.name;
+    EXPECT_EQ(unsaved, c.unsaved) << c.name;
+  }
 }
 
 TEST_F(FileCommands, OverwriteIsAskedAfterTheFormatAndAbbruchWritesNothing) {
