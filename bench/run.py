@@ -404,7 +404,7 @@ def hyperfine(commands, json_out, log):
                     "--export-json", json_out] + commands, check=True, stdout=subprocess.DEVNULL,
                    stderr=log)
     with open(json_out) as f:
-        return [r["mean"] * 1000 for r in json.load(f)["results"]]
+        return [(r["mean"] * 1000, (r["user"] + r["system"]) * 1000) for r in json.load(f)["results"]]
 
 
 def measure_convert():
@@ -460,19 +460,28 @@ def measure_batch():
     theirs_out = os.path.join(OUT, "batch-ansilove")
     shutil.rmtree(theirs_out, ignore_errors=True)
     os.makedirs(theirs_out)
-    start = time.monotonic()
+    start, cpu_before = time.monotonic(), os.times()
     for name in names[:ANSILOVE_SAMPLE]:
         target = os.path.join(theirs_out, os.path.basename(name)[:-4] + ".png")
         subprocess.run(["ansilove", "-q", "-f", "80x50", "-c", "81", "-o", target, name], check=True,
                        stdout=subprocess.DEVNULL)
+    cpu_after = os.times()
     theirs_wall = (time.monotonic() - start) * BATCH_FILES / ANSILOVE_SAMPLE
+    theirs_cpu = ((cpu_after.children_user - cpu_before.children_user) +
+                  (cpu_after.children_system - cpu_before.children_system)) * BATCH_FILES / ANSILOVE_SAMPLE
     scaling = {}
     few = names[:SCALING_FILES]
+    runs = 0
     for jobs in SCALING_JOBS:
-        shutil.rmtree(out, ignore_errors=True)
-        scaling[jobs] = min(timed([CONVERT, "--to", "png", "--out-dir", out, "-j", str(jobs)] + few)[0]
-                            for _ in range(2))
-    return {"ours_s": ours_wall, "ours_cpu_s": ours_cpu, "ansilove_s": theirs_wall, "scaling_s": scaling,
+        times = []
+        for _ in range(2):  # each into a folder of its own; the better of two
+            runs += 1
+            times.append(timed([CONVERT, "--to", "png", "--out-dir", "%s-%d" % (out, runs), "-j", str(jobs)] + few)[0])
+        scaling[jobs] = min(times)
+    for k in range(1, runs + 1):
+        shutil.rmtree("%s-%d" % (out, k), ignore_errors=True)
+    return {"ours_s": ours_wall, "ours_cpu_s": ours_cpu, "ansilove_s": theirs_wall, "ansilove_cpu_s": theirs_cpu,
+            "scaling_s": scaling,
             "cores": len(os.sched_getaffinity(0))}
 
 
@@ -582,14 +591,19 @@ def summary(gb, gpu, convert, batch, editor, load):
                         "first frame %.0f ms, idle %.1f MB, %.2f %% CPU" % (w["first_present_ms"], w["rss_mb"],
                                                                           w["cpu_percent"]),
                         note="%d threads; one start each way, side by side (ANSIMAL_VIDEO=%s)" % (w["threads"], way)))
-    for name, size, ours, theirs in convert:
+    for name, size, (ours, ours_cpu), (theirs, theirs_cpu) in convert:
         rows.append(row("convert %s (%d bytes) to PNG" % (name, size), "%.2f ms = %.1fx faster" % (ours, theirs / ours),
-                        ">= 5x faster than ansilove", 5 / (theirs / ours), "ansilove %.2f ms; one process each" % theirs))
+                        ">= 5x faster than ansilove", 5 / (theirs / ours),
+                        "wall time, one process each; ansilove %.2f ms; CPU time %.2f ms against %.2f ms = %.1fx"
+                        " (the rest of ours is waiting for the disk: the safe save syncs file and folder)"
+                        % (theirs, ours_cpu, theirs_cpu, theirs_cpu / ours_cpu)))
     speedup = batch["ansilove_s"] / batch["ours_s"]
     rows.append(row("convert %d pictures in one batch" % BATCH_FILES, "%.2f s = %.0fx faster" % (batch["ours_s"], speedup),
                     ">= 50x faster than ansilove", 50 / speedup,
-                    "all %d cores, CPU %.1f s; ansilove once per file %.1f s (from %d files)"
-                    % (batch["cores"], batch["ours_cpu_s"], batch["ansilove_s"], ANSILOVE_SAMPLE)))
+                    "wall time, all %d cores; ansilove once per file %.1f s (from %d files); CPU time %.1f s"
+                    " against %.1f s = %.0fx" % (batch["cores"], batch["ansilove_s"], ANSILOVE_SAMPLE,
+                                               batch["ours_cpu_s"], batch["ansilove_cpu_s"],
+                                               batch["ansilove_cpu_s"] / batch["ours_cpu_s"])))
     base = batch["scaling_s"][1]
     for jobs, seconds in sorted(batch["scaling_s"].items()):
         if jobs == 1:
