@@ -4,7 +4,7 @@
 // be in range, and the picture goes into the canvas planes as ReadAnsi stores it. Saved by the
 // writer and read back, the picture must come back, the cells holding a byte the file cannot
 // carry as a character (CR, 1Ah, ESC) given a stand-in first; spaces past the written extent
-// come back in 0 on 0.
+// come back in 0 on 0. A SAUCE record at the end, where one is found, comes back after a save.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +15,7 @@
 #include "canvas/canvas.h"
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
+#include "files/sauce.h"
 
 namespace {
 
@@ -210,6 +211,29 @@ void CheckReadBack(const AnsiDecoder& written) {
     }
 }
 
+// A SAUCE record at the file's end is taken only where its parts fit the file; written back
+// behind the picture it is found again, the same but for its date and size.
+SauceFields Fields;
+void CheckSauce(const uint8_t* data, size_t size) {
+  std::string file(reinterpret_cast<const char*>(data), size);
+  Sauce s;
+  if (ParseSauce(file.substr(size - SauceTailBytes(size)), size, s) != SauceFound::Valid) return;
+  ReadSauceFields(s, Fields);
+  Check(s.Record.size() == SauceRecordBytes && s.Record.compare(0, 7, "SAUCE00") == 0);
+  Check(s.Comments.size() == (Fields.Comments ? SauceCommentHeader + Fields.Comments * SauceCommentBytes : 0));
+  Check(Fields.FileSize <= size - SauceRecordBytes - s.Comments.size());
+  std::string saved = WithSauce(EncodeAnsi(), s);
+  Sauce again;
+  Check(ParseSauce(saved.substr(saved.size() - SauceTailBytes(saved.size())), saved.size(), again) ==
+        SauceFound::Valid);
+  Check(again.Comments == s.Comments);
+  constexpr size_t DateAt = 82, AfterSize = 94;  // the date and the size are written anew
+  Check(again.Record.compare(0, DateAt, s.Record, 0, DateAt) == 0);
+  Check(again.Record.compare(AfterSize, std::string::npos, s.Record, AfterSize) == 0);
+  ReadSauceFields(again, Fields);
+  Check(Fields.FileSize == saved.size() - 1 - s.Comments.size() - SauceRecordBytes);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -230,5 +254,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Carried = Whole;
   GiveStandIns(Carried);
   CheckReadBack(Carried);
+  CheckSauce(data, size);
   return 0;
 }

@@ -64,6 +64,15 @@ std::string WrittenSketch() {
   return EncodeAnsi();
 }
 
+// A SAUCE record with its comment count and every other field filled in, the size 0.
+std::string SauceRecord(int comments) {
+  std::string r = "SAUCE00" + Repeat("T", 35) + Repeat("A", 20) + Repeat("G", 20) + "19950901";
+  r += std::string("\0\0\0\0\x01\x01\x50\0\x19\0\0\0\0\0", 14);
+  r += static_cast<char>(comments);
+  r += '\x01';
+  return r + Repeat("I", 22);
+}
+
 void AnsiSeeds() {
   const char* t = "ansi_reader_fuzz";
   Seed(t, "written_screen.ans", WrittenScreen());
@@ -79,6 +88,8 @@ void AnsiSeeds() {
   Seed(t, "long_line.ans", Repeat("X", LongLineBytes) + "\r\nY");
   Seed(t, "line_ends.ans", "a\rb\nc\r\nd\n\re" + Repeat("\r\n", 40) + "f");
   Seed(t, "full_rows.ans", Repeat(std::string(ShownCols, '#') + "\r\n", ShownRows + 1));
+  Seed(t, "sauce.ans", WrittenScreen() + "\x1A" + SauceRecord(0));
+  Seed(t, "sauce_comments.ans", "Hi\x1A" "COMNT" + Repeat("z", 2 * 64) + SauceRecord(2));
 }
 
 // --- Font modules ---

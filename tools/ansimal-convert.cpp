@@ -75,6 +75,7 @@ static int Fail(const std::string& message) {
 
 // The end of the open file, where a SAUCE record would be.
 static SauceFound ReadSauceTail(int fd, Sauce& s) {
+  s = Sauce{};  // each file of a batch starts without one
   struct stat st;
   if (fstat(fd, &st) != 0) return SauceFound::None;
   uint64_t size = static_cast<uint64_t>(st.st_size);

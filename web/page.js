@@ -18,8 +18,12 @@ var AnsimalPage = (function () {
   let folder = CFolder;      // the program's current folder: uploads go there
   let unsaved = false;
   let ended = false;
+  let clipText = "";         // what the page last copied, or the desktop's text of a paste
+  let pasteKey = null;       // Ctrl+Shift+V, held back until its paste event brings the text
   let stage, canvas, ctx, frame, frameCtx, prescaled, prescaledCtx, image;
   let audio = null, oscillator = null, gain = null;
+  const tonesPlayed = [];    // frequencies asked for, for the tests
+  let sounded = false;       // the audio context has run
   let presents = 0;          // frames drawn, for the tests and benchmarks
   const presentTimes = [];   // performance.now() of the first frames drawn, for the benchmarks
   const keyToFrame = [];     // milliseconds from a key event to the next frame drawn
@@ -28,9 +32,12 @@ var AnsimalPage = (function () {
   const framesKept = [];     // the first frames presented, when a test asks for them
   let shotsKept = null;      // screenshots kept here instead of downloaded (tests), or null
 
+  let eventFlag = 0;         // address of the program's "events waiting" flag, 0 before it starts
+
   function push(event) {
     if (ended) return;
     queue.push(event);
+    if (eventFlag) Module.HEAP32[eventFlag >> 2] = 1;
     if (wake) wake();
   }
 
@@ -77,10 +84,35 @@ var AnsimalPage = (function () {
     if (ended || e.target instanceof HTMLInputElement || e.metaKey) return;
     startAudioOnGesture();
     if (e.code in Modifiers) held.add(e.code);
+    const event = { type: EventKeyDown, ints: [e.repeat ? 1 : 0, modBits(e)], text: e.code + "\t" + e.key };
+    // Ctrl+Shift+V pastes: the browser's paste goes ahead so that its event brings the
+    // desktop's text, and the key follows it (or, without one, comes a moment later).
+    if (e.code === "KeyV" && e.ctrlKey && e.shiftKey && !e.altKey && !e.repeat) {
+      pasteKey = event;
+      setTimeout(releasePasteKey, 100);
+      return;
+    }
     e.preventDefault();
     if (hostKey(e)) return;
     if (keyAt < 0) keyAt = e.timeStamp;
-    push({ type: EventKeyDown, ints: [e.repeat ? 1 : 0, modBits(e)], text: e.code + "\t" + e.key });
+    push(event);
+  }
+
+  function releasePasteKey() {
+    if (pasteKey) push(pasteKey);
+    pasteKey = null;
+  }
+
+  function onPaste(e) {
+    if (e.target instanceof HTMLInputElement || !e.clipboardData) return;
+    e.preventDefault();
+    clipText = e.clipboardData.getData("text/plain");
+    releasePasteKey();
+  }
+
+  function setClipboard(text) {
+    clipText = text;
+    if (navigator.clipboard) navigator.clipboard.writeText(text).catch(() => {});
   }
 
   function onKeyUp(e) {
@@ -212,6 +244,7 @@ var AnsimalPage = (function () {
       const Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return;
       audio = new Context();
+      audio.addEventListener("statechange", () => (sounded = sounded || audio.state === "running"));
       oscillator = audio.createOscillator();
       oscillator.type = "square";
       gain = audio.createGain();
@@ -220,6 +253,7 @@ var AnsimalPage = (function () {
     }
     oscillator.frequency.value = hz;
     gain.gain.value = 0.15;
+    if (tonesPlayed.length < 100) tonesPlayed.push(hz);
     audio.resume();
   }
 
@@ -373,6 +407,7 @@ var AnsimalPage = (function () {
     window.addEventListener("resize", fitCanvas);
     document.addEventListener("fullscreenchange", fitCanvas);
     window.addEventListener("beforeunload", onBeforeUnload);
+    document.addEventListener("paste", onPaste);
     for (const type of ["pointerdown", "pointerup", "pointermove"]) canvas.addEventListener(type, onPointer);
     canvas.addEventListener("contextmenu", (e) => e.preventDefault());
     const upload = document.getElementById("upload");
@@ -390,7 +425,9 @@ var AnsimalPage = (function () {
   }
 
   return {
-    start, mount, wait, takeEvent, viewSize, present, screenshot, tone, programState,
+    flagEventsAt: (address) => (eventFlag = address),
+    start, mount, wait, takeEvent, viewSize, present, screenshot, tone, programState, setClipboard,
+    clipboard: () => clipText,
     ended: endedPage,
     // For the tests and benchmarks: what the page holds, without going through the program.
     readFile: (path) => Array.from(fs.readFile(path)),
@@ -400,6 +437,7 @@ var AnsimalPage = (function () {
     keptFrames: () => framesKept,
     presentTimes: () => presentTimes,
     keyToFrame: () => keyToFrame,
+    tones: () => ({ played: tonesPlayed.slice(), sounded }),
     keepShots: (on) => (shotsKept = on ? [] : null),
     takeShot: () => (shotsKept && shotsKept.length ? shotsKept.shift() : null),
     putFiles, filesOfC, persist,

@@ -57,7 +57,7 @@ if(EXISTS ${GTEST_SOURCE_DIR}/CMakeLists.txt)
                                                    ANSIMAL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_link_options(ansimal_tests PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1
                       -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
-  target_link_libraries(ansimal_tests PRIVATE ansimal_headless ansimal_host gtest gtest_main)
+  target_link_libraries(ansimal_tests PRIVATE ansimal_headless ansimal_host gtest)
   # Plain node: the toolchain's default adds a flag that newer node refuses.
   find_program(NODE_EXECUTABLE node REQUIRED)
   set_target_properties(ansimal_tests PROPERTIES CROSSCOMPILING_EMULATOR ${NODE_EXECUTABLE})

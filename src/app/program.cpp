@@ -75,11 +75,8 @@ void StartUp() {
   GetImage(SpriteX1, SpriteY1, SpriteX2, SpriteY2, CursorSprite);
 }
 
-// A path that begins with a drive letter and a colon selects that drive first.
-static void ReturnToStartDir() {
-  if (StartDir.size() >= 2 && StartDir[1] == ':') pc::DosSetDrive(StartDir[0]);
-  pc::DosChangeDir(StartDir);
-}
+// By the start folder's own host names: its DOS path StartDir may fit a sibling listed alike.
+static void ReturnToStartDir() { pc::DosReturnToStartFolder(); }
 
 void ShutDown() {
   WaitRetrace();

@@ -12,6 +12,9 @@ uint32_t SavedAt = 0;  // Changes when the picture was last saved
 uint8_t SeenChars[CanvasCols][CanvasRows];  // the planes at the last look
 uint8_t SeenFores[CanvasCols][CanvasRows];
 uint8_t SeenBacks[CanvasCols][CanvasRows];
+uint8_t SavedChars[CanvasCols][CanvasRows];  // the planes when the picture was last saved
+uint8_t SavedFores[CanvasCols][CanvasRows];
+uint8_t SavedBacks[CanvasCols][CanvasRows];
 }  // namespace
 
 static void RememberPlanes() {
@@ -39,14 +42,28 @@ bool PictureHasUnsavedChanges() {
   return Changes != SavedAt;
 }
 
+static void RememberSavedPlanes() {
+  std::memcpy(SavedChars, CharPlane, sizeof SavedChars);
+  std::memcpy(SavedFores, ForePlane, sizeof SavedFores);
+  std::memcpy(SavedBacks, BackPlane, sizeof SavedBacks);
+}
+
 void MarkPictureSaved() {
   NoticeCellChanges();
   SavedAt = Changes;
+  RememberSavedPlanes();
 }
 
 void ResetChanges() {
   RememberPlanes();
+  RememberSavedPlanes();
   Changes = SavedAt = 0;
+}
+
+bool PictureIsTheSavedOne() {
+  return std::memcmp(SavedChars, CharPlane, sizeof SavedChars) == 0 &&
+         std::memcmp(SavedFores, ForePlane, sizeof SavedFores) == 0 &&
+         std::memcmp(SavedBacks, BackPlane, sizeof SavedBacks) == 0;
 }
 
 uint32_t PictureChangeCount() {

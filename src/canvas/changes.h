@@ -1,6 +1,6 @@
-// Whether the picture holds changes that no save has put on disk: a count of changes and the
-// count at the last save. Cells changed by code that notes nothing are noticed too, by comparing
-// the planes with the last look, so the state is right whatever changed them.
+// Whether the picture holds changes that no save has put on disk: a count of changes, and the
+// count and the cells at the last save. Cells changed by code that notes nothing are noticed
+// too, by comparing the planes with the last look, so the state is right whatever changed them.
 #pragma once
 #include <cstdint>
 
@@ -10,5 +10,8 @@ bool PictureHasUnsavedChanges();
 void MarkPictureSaved();
 // Start-up: the picture as it is now counts as saved.
 void ResetChanges();
+// The cells are those of the last save (or of start-up): an undo that gets back there leaves
+// nothing unsaved.
+bool PictureIsTheSavedOne();
 // Changes noted so far; a new value means the picture changed since the last look.
 uint32_t PictureChangeCount();

@@ -248,7 +248,10 @@ static void Apply(const Step& s, bool toBefore) {
   SetBlock(to);
   if (!markDrawn) ToggleCursorMark();
   MouseShow();
-  NotePictureChanged();
+  if (PictureIsTheSavedOne())
+    MarkPictureSaved();
+  else
+    NotePictureChanged();
 }
 
 bool Undo() {

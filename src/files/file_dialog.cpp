@@ -281,6 +281,7 @@ static void Append(uint8_t key) {
 }
 
 static bool TakeTypedPath();
+static std::string MaskOfTyped(const std::string& typed);
 
 // Keys only; the mouse is not looked at until Enter or Esc. An extended key arrives as 0 and
 // its scan code, and both join the text.
@@ -298,7 +299,7 @@ static void EditName() {
       Append(key);
   } while (key != Enter && key != Esc);
   if (State.Name.find('*') != std::string::npos) {
-    FileMask = State.Name;
+    FileMask = MaskOfTyped(State.Name);
     State.Offered.clear();
     BuildContents();
     return;
@@ -414,7 +415,7 @@ static bool DosPathOfTyped(const std::string& typed, std::string& path) {
   return pc::DosPathOfHost(std::string(dir) + pc::Cp437ToUtf8(typed.substr(home ? 1 : 0)), path);
 }
 
-// A DOS path made full from the dialog's folder: "\\x" on its drive, "x" below it.
+// A DOS path made full from the dialog's folder: "\x" on its drive, "x" below it.
 static std::string FullPath(const std::string& path) {
   if (path.size() >= 2 && path[1] == ':') return path;
   if (path[0] == '\\' || path[0] == '/') return CurDir.substr(0, 2) + path;
@@ -443,6 +444,16 @@ static bool TakeTypedPath() {
   State.Chosen = State.Path;
   MouseShow();
   return true;
+}
+
+// A mask typed with a path ("C:\ART\*.ANS") moves the dialog to the path's folder and keeps
+// the last part as the mask; a folder that is not there beeps and keeps the mask as it was.
+static std::string MaskOfTyped(const std::string& typed) {
+  if (!IsPath(typed)) return typed;
+  std::string path, mask;
+  if (DosPathOfTyped(typed, path) && FileDialogFollow(path, mask) == PathTarget::File) return mask;
+  Beep();
+  return FileMask;
 }
 
 // --- The dialog ---

@@ -31,7 +31,10 @@ constexpr int DriveCount = 4;         // A: to D:
 constexpr int MaxSearches = 8;        // searches open at once; the least recently used is recycled
 constexpr int MaxLinkDepth = 40;      // symbolic links followed by a save, as the kernel does
 constexpr time_t StaleSaveSeconds = 60;  // where files take no lock, a temporary file this old is stale
-constexpr int TempAttempts = 8;          // new temporary names tried when another save took ours
+// New temporary names tried when another save took ours. Saves side by side into one folder
+// (a converter's workers) lose a fresh name to another's clean-up one time in ten or so, so
+// a few in a row happen; only a folder where that never ends fails the save.
+constexpr int TempAttempts = 32;
 constexpr const char* AclAccess = "system.posix_acl_access";  // the access list's attribute
 
 struct Drive {
@@ -322,6 +325,12 @@ void DosReset() {
 }
 
 bool DosStartFolderLost() { return StartFolderLost; }
+
+void DosReturnToStartFolder() {
+  if (!Start.Known || !Mapped(2)) return;
+  Drives[2].Cwd = Start.Names;
+  CurrentDrive = 2;
+}
 
 void DosMapDrive(char letter, const std::string& hostFolder) {
   int d = DriveIndex(letter);

@@ -35,6 +35,9 @@ constexpr uint8_t AttrVolume = 0x08, AttrDirectory = 0x10, AttrArchive = 0x20;
 // (it was removed, or a folder above it is unreadable), C:\ is current and the loss is kept.
 void DosReset();
 bool DosStartFolderLost();
+// Makes the host's current folder at reset current again, on C:, by its own host names (its
+// DOS path may fit a sibling listed alike as well). Nothing happens when it was lost.
+void DosReturnToStartFolder();
 // Maps a drive letter (A..D) to a host folder, its root; an empty folder removes the drive.
 void DosMapDrive(char letter, const std::string& hostFolder);
 

@@ -333,6 +333,47 @@ TEST_F(Undo, UndoAndRedoLeaveThePictureUnsavedAndOpeningMarksItSaved) {
   EXPECT_TRUE(afterUndo);
 }
 
+// Undone back to the cells last saved (or read, or started with), the picture has nothing
+// unsaved again; done once more, it has.
+TEST_F(Undo, BackToThePictureOnDiskIsSavedAgain) {
+  struct Case {
+    const char* name;
+    std::function<void()> toDisk;
+  } cases[] = {
+      {"at start-up", [] {}},
+      {"after Open", [] {
+         ChooseItem(FileMenu, 1);
+         EnterFileName("bild.ans");
+       }},
+      {"after Speichern", [] {
+         Picture();
+         ChooseItem(FileMenu, 2);
+         EnterFileName("neu.ans");
+         ChooseAnsi();
+       }},
+  };
+  for (const Case& c : cases) {
+    bool typed = false, undone = true, redone = false;
+    Begin();
+    c.toDisk();
+    ClickCell(5, 3);
+    hl::Type("xy");
+    hl::Wait(3);
+    hl::Then([&] { typed = PictureHasUnsavedChanges(); });
+    PressUndo();
+    PressUndo();
+    hl::Wait(3);
+    hl::Then([&] { undone = PictureHasUnsavedChanges(); });
+    PressRedo();
+    hl::Wait(3);
+    hl::Then([&] { redone = PictureHasUnsavedChanges(); });
+    ASSERT_EQ(RunEditor(), 0) << c.name;
+    EXPECT_TRUE(typed) << c.name;
+    EXPECT_FALSE(undone) << c.name;
+    EXPECT_TRUE(redone) << c.name;
+  }
+}
+
 TEST_F(Undo, TheStartFileIsOneStepBackToTheBlankPicture) {
   State blank, opened, undone, redone;
   Begin();

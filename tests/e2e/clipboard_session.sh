@@ -9,11 +9,8 @@ here=$(cd "${0%/*}" && pwd)
 # shellcheck source=tests/e2e/xsession.sh
 . "$here/xsession.sh"
 
-[ $# -eq 3 ] || { echo "usage: $0 EDITOR SCREEN_PROBE EVIDENCE_DIR" >&2; exit 2; }
-xs_need_tools
 command -v xclip > /dev/null || { echo "SKIP: xclip is not installed (scripts/install-deps.sh installs it)"; exit "$XS_SKIP"; }
-rm -rf "$3"
-xs_start "$1" "$2" "$3"
+xs_session "$@"
 owner_pid=""  # the xclip that owns the clipboard for the paste
 cleanup() {
   if [ -n "$owner_pid" ]; then kill "$owner_pid" 2> /dev/null || true; wait "$owner_pid" 2> /dev/null || true; fi

@@ -1,20 +1,17 @@
 #!/usr/bin/env bash
 # The recovery copy for real, in a window on a private X server: draw (a held key writes the
-# copy every two seconds at most), wait three seconds, SIGKILL the editor, start it again,
-# dismiss the About box and answer the offer with OK: the screen is the drawn one. Then SIGINT
-# with a question open and SIGTERM right after a key: the editor ends within a second with
-# exit code 0 and leaves its copy, written at that moment. And the two mouse mends:
-# "Speichern" clicked 50 ms after the "Datei" title, both buttons on the quit box's OK.
+# copy every two seconds at most), wait until the copy holds the drawing, SIGKILL the editor,
+# start it again, dismiss the About box and answer the offer with OK: the screen is the drawn
+# one. Then SIGINT with a question open and SIGTERM right after a key: the editor ends within
+# a second with exit code 0 and leaves its copy, written at that moment. And the two mouse
+# mends: "Speichern" clicked 50 ms after the "Datei" title, both buttons on the quit box's OK.
 # usage: recovery_session.sh EDITOR SCREEN_PROBE EVIDENCE_DIR   (exit 77: Xvfb or xdotool missing)
 set -euo pipefail
 here=$(cd "${0%/*}" && pwd)
 # shellcheck source=tests/e2e/xsession.sh
 . "$here/xsession.sh"
 
-[ $# -eq 3 ] || { echo "usage: $0 EDITOR SCREEN_PROBE EVIDENCE_DIR" >&2; exit 2; }
-xs_need_tools
-rm -rf "$3"
-xs_start "$1" "$2" "$3"
+xs_session "$@"
 state=$XS_DIR/.local/state/ansimal
 small_dialog=(205 145)
 ok_button=(245 140)
@@ -51,6 +48,25 @@ signal_and_time() {
   END_MS=$(((end - start) / 1000000))
 }
 
+# end_by_signal SIGNAL WHEN: the signal ends the editor within a second, with exit code 0,
+# and leaves its one copy.
+end_by_signal() {
+  signal_and_time "$1"
+  xs_log "SIG$1 $2: ended after $END_MS ms, exit code $XS_EXIT_CODE"
+  [ "$XS_EXIT_CODE" = 0 ] || xs_fail "exit code $XS_EXIT_CODE after SIG$1, wanted 0"
+  ((END_MS < 1000)) || xs_fail "SIG$1 took $END_MS ms"
+  [ "$(copies | wc -l)" = 1 ] || xs_fail "after SIG$1 the folder holds: $(copies)"
+}
+
+# A new editor in the folder: the About box dismissed, the copy offered and taken with OK.
+relaunch_and_load() {
+  xs_launch
+  xs_dismiss_about
+  xs_wait_pixels "offer shown" "${small_dialog[@]}" "$XS_DARK" "${ok_button[@]}" "$XS_GREEN"
+  xs_click 269 134  # "OK"
+  xs_wait_pixels "offer gone" "${small_dialog[@]}" "$XS_BLACK"
+}
+
 # --- Draw, kill, offer, load ---
 
 xs_dismiss_about
@@ -62,11 +78,14 @@ xs_type " bunt!"
 xs_click_cell 10 5
 xs_type "Zeile 6"
 
-# A held key (the X server's key repeat) writes the copy every two seconds at most.
+# A held key (the X server's key repeat) writes the copy every two seconds at most. The hold
+# is timed by the clock, not by the loop, which a busy machine slows: besides the copy there at
+# the start, at most one write begins in every two seconds of it.
 xs_click_cell 0 20
 xdotool keydown x
 versions=()
-for ((i = 0; i < 40; i++)); do
+start=$(date +%s%N)
+while held_ms=$((($(date +%s%N) - start) / 1000000)) && ((held_ms < 4000)); do
   inode=$(stat -c %i "$state"/*.recovery 2> /dev/null || true)
   if [ -n "$inode" ] && { ((${#versions[@]} == 0)) || [ "${versions[-1]}" != "$inode" ]; }; then
     versions+=("$inode")
@@ -74,12 +93,19 @@ for ((i = 0; i < 40; i++)); do
   sleep 0.1
 done
 xdotool keyup x
-xs_log "a key held for four seconds: ${#versions[@]} copies written"
-((${#versions[@]} >= 1 && ${#versions[@]} <= 3)) || xs_fail "${#versions[@]} copies in four seconds"
+most=$((held_ms / 2000 + 2))
+xs_log "a key held for $held_ms ms: ${#versions[@]} copies written, $most at most"
+((${#versions[@]} >= 1 && ${#versions[@]} <= most)) || xs_fail "${#versions[@]} copies in $held_ms ms"
 
+# The cursor's place is part of the copy (after the magic, the version and the sizes): the
+# copy is the drawn picture once it holds the last place, however long a busy machine takes.
+copy_cursor() { od -An -tu2 -j14 -N4 "$state"/*.recovery 2> /dev/null | tr -s ' ' | sed 's/^ //'; }
 xs_click_cell 17 5
-sleep 3
-[ -n "$(copies)" ] || xs_fail "no recovery copy three seconds after drawing"
+deadline=$((SECONDS + XS_TIMEOUT))
+until [ "$(copy_cursor)" = "17 5" ]; do
+  ((SECONDS < deadline)) || xs_fail "no recovery copy with the cursor at (17, 5) after ${XS_TIMEOUT}s: $(copies)"
+  sleep 0.1
+done
 xs_log "copy written: $(copies)"
 keep_shot drawn.png
 kill -KILL "$XS_APP_PID"
@@ -87,11 +113,7 @@ wait "$XS_APP_PID" 2> /dev/null || true
 XS_APP_PID=""
 [ -n "$(copies)" ] || xs_fail "the copy went with the killed editor"
 
-xs_launch
-xs_dismiss_about
-xs_wait_pixels "offer shown" "${small_dialog[@]}" "$XS_DARK" "${ok_button[@]}" "$XS_GREEN"
-xs_click 269 134  # "OK"
-xs_wait_pixels "offer gone" "${small_dialog[@]}" "$XS_BLACK"
+relaunch_and_load
 xs_wait_cursor_at 17 5
 keep_shot loaded.png
 # The menu bar with the cursor's place and the canvas, down to the top of the tool panel (the
@@ -145,26 +167,14 @@ xs_log "both buttons answered nothing"
 
 # --- Ctrl+C's SIGINT with the question open ---
 
-signal_and_time INT
-xs_log "SIGINT with the quit question open: ended after $END_MS ms, exit code $XS_EXIT_CODE"
-[ "$XS_EXIT_CODE" = 0 ] || xs_fail "exit code $XS_EXIT_CODE after SIGINT, wanted 0"
-((END_MS < 1000)) || xs_fail "SIGINT took $END_MS ms"
-[ "$(copies | wc -l)" = 1 ] || xs_fail "after SIGINT the folder holds: $(copies)"
+end_by_signal INT "with the quit question open"
 
 # --- SIGTERM right after a change: the copy is written at that moment ---
 
-xs_launch
-xs_dismiss_about
-xs_wait_pixels "offer shown" "${small_dialog[@]}" "$XS_DARK" "${ok_button[@]}" "$XS_GREEN"
-xs_click 269 134
-xs_wait_pixels "offer gone" "${small_dialog[@]}" "$XS_BLACK"
+relaunch_and_load
 xs_wait_cursor_at 0 0  # where the file dialog left it
 before=$(cat "$state"/*.recovery | md5sum)
 xs_type "x"
-signal_and_time TERM
-xs_log "SIGTERM right after typing: ended after $END_MS ms, exit code $XS_EXIT_CODE"
-[ "$XS_EXIT_CODE" = 0 ] || xs_fail "exit code $XS_EXIT_CODE after SIGTERM, wanted 0"
-((END_MS < 1000)) || xs_fail "SIGTERM took $END_MS ms"
-[ "$(copies | wc -l)" = 1 ] || xs_fail "after SIGTERM the folder holds: $(copies)"
+end_by_signal TERM "right after typing"
 [ "$(cat "$state"/*.recovery | md5sum)" != "$before" ] || xs_fail "the copy does not hold the last key"
 xs_log "the copy holds the key typed just before the signal"

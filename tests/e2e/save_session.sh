@@ -9,14 +9,10 @@ here=$(cd "${0%/*}" && pwd)
 # shellcheck source=tests/e2e/xsession.sh
 . "$here/xsession.sh"
 
-[ $# -eq 3 ] || { echo "usage: $0 EDITOR SCREEN_PROBE EVIDENCE_DIR" >&2; exit 2; }
-xs_need_tools
-rm -rf "$3"
-xs_start "$1" "$2" "$3"
+xs_session "$@"
 
 # Pixels of the small boxes: the fill left of their buttons, and a button's own fill.
 small_dialog=(205 145)
-ansi_button=(268 140)
 ok_button=(245 140)
 
 xs_dismiss_about
@@ -27,23 +23,9 @@ xs_fore 3                       # yellow
 xs_back 4                       # blue
 xs_type "Welt!"
 
-xs_menu_item 1 2                # "Datei" > "Speichern"
-xs_wait_file_dialog
-xs_click 250 62                 # the name field; it holds the mask "*.ans"
-for _ in 1 2 3 4 5; do xs_key BackSpace; done
-xs_type "bild.ans"
-xs_key Return
-xs_wait_pixels "format box open" "${small_dialog[@]}" "$XS_DARK" "${ansi_button[@]}" "$XS_MIDDLE"
-xs_click 290 134                # "Ansi"
-xs_wait_pixels "back at the canvas" "${small_dialog[@]}" "$XS_BLACK" 444 190 "$XS_BLACK"
+xs_save_ansi "bild.ans"
 # The window is named after the saved picture, without the mark of unsaved changes.
-for _ in $(seq 50); do
-  title=$(xprop -id "$XS_WID" -notype _NET_WM_NAME | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p')
-  [ "$title" = "ansimal – bild.ans" ] && break
-  sleep 0.1
-done
-[ "$title" = "ansimal – bild.ans" ] || xs_fail "window title '$title', wanted 'ansimal – bild.ans'"
-xs_log "window title '$title'"
+xs_wait_title "ansimal – bild.ans"
 
 xs_menu_item 1 6                # "Datei" > "Beenden"
 xs_wait_pixels "quit question shown" "${small_dialog[@]}" "$XS_DARK" "${ok_button[@]}" "$XS_GREEN"

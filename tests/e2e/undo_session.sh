@@ -8,10 +8,7 @@ here=$(cd "${0%/*}" && pwd)
 # shellcheck source=tests/e2e/xsession.sh
 . "$here/xsession.sh"
 
-[ $# -eq 3 ] || { echo "usage: $0 EDITOR SCREEN_PROBE EVIDENCE_DIR" >&2; exit 2; }
-xs_need_tools
-rm -rf "$3"
-xs_start "$1" "$2" "$3"
+xs_session "$@"
 
 cell0=(0 10 7 17) cell1=(8 10 15 17)
 

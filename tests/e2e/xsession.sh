@@ -18,6 +18,7 @@ XS_BLACK=000000 XS_DARK=514528 XS_MIDDLE=a69255 XS_LIGHT=ffdf86 XS_DARKEST=30241
 XS_WHITE=ffffff XS_GREEN=00ff00
 
 XS_EDITOR="" XS_PROBE="" XS_DIR="" XS_KEEP=""
+XS_ARGS=()                 # the editor's command line, set before xs_start
 XS_XVFB_PID="" XS_APP_PID="" XS_WID=""
 XS_VIEW_X=0 XS_VIEW_Y=0 XS_VIEW_W=640 XS_VIEW_H=350
 
@@ -33,6 +34,15 @@ xs_need_tools() {
       exit "$XS_SKIP"
     fi
   done
+}
+
+# xs_session EDITOR PROBE KEEP_DIR: how a window test begins, from its three arguments: the
+# tools checked, the evidence of an earlier run removed, the editor started.
+xs_session() {
+  [ $# -eq 3 ] || { echo "usage: $0 EDITOR SCREEN_PROBE EVIDENCE_DIR" >&2; exit 2; }
+  xs_need_tools
+  rm -rf "$3"
+  xs_start "$1" "$2" "$3"
 }
 
 # xs_start EDITOR PROBE KEEP_DIR: a fresh folder as the editor's start folder and HOME, a
@@ -67,7 +77,7 @@ xs_start() {
 xs_launch() {
   # X11 even on a Wayland desktop; no sound card wanted.
   (cd "$XS_DIR" && HOME=$XS_DIR XDG_STATE_HOME=$XS_DIR/.local/state SDL_VIDEODRIVER=x11 \
-    SDL_AUDIODRIVER=dummy exec "$XS_EDITOR" >> "$XS_DIR/.editor.log" 2>&1) &
+    SDL_AUDIODRIVER=dummy exec "$XS_EDITOR" "${XS_ARGS[@]}" >> "$XS_DIR/.editor.log" 2>&1) &
   XS_APP_PID=$!
   local deadline=$((SECONDS + XS_TIMEOUT))
   until XS_WID=$(xdotool search --onlyvisible --name '^ansimal( |$)' 2> /dev/null | head -n 1) &&
@@ -133,6 +143,32 @@ xs_dismiss_about() {
   xdotool mouseup 1
   sleep "$XS_GAP"
   xs_wait_pixels "About box gone" 630 195 "$XS_BLACK"
+}
+
+# "Datei" > "Speichern" under a name typed into the file dialog, as "Ansi"; returns once the
+# canvas is back. Pixels of the format box: the fill left of its buttons, the "Ansi" button.
+xs_save_ansi() {
+  xs_menu_item 1 2
+  xs_wait_file_dialog
+  xs_click 250 62               # the name field; it holds the mask "*.ans"
+  for _ in 1 2 3 4 5; do xs_key BackSpace; done
+  xs_type "$1"
+  xs_key Return
+  xs_wait_pixels "format box open" 205 145 "$XS_DARK" 268 140 "$XS_MIDDLE"
+  xs_click 290 134              # "Ansi"
+  xs_wait_pixels "back at the canvas" 205 145 "$XS_BLACK" 444 190 "$XS_BLACK"
+}
+
+# Waits until the window's title (its UTF-8 name, _NET_WM_NAME) is the one given.
+xs_wait_title() {
+  local want=$1 title="" deadline=$((SECONDS + XS_TIMEOUT))
+  while :; do
+    title=$(xprop -id "$XS_WID" -notype _NET_WM_NAME | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p')
+    [ "$title" = "$want" ] && break
+    ((SECONDS < deadline)) || xs_fail "window title '$title', wanted '$want'"
+    sleep 0.1
+  done
+  xs_log "window title '$title'"
 }
 
 # One key by its X keysym name, with the modifiers named after it held around it.
@@ -211,15 +247,16 @@ xs_wait_pixels() {
 }
 XS_LAST_SHOT=""
 
-# xs_until_some SECONDS X1 Y1 X2 Y2 RGB: screenshots until a pixel of the rectangle shows
-# the colour; false when the time runs out (the last shot stays in XS_LAST_SHOT).
-xs_until_some() {
-  local deadline=$((SECONDS + $1)) shot got
-  shift
+# xs_until_count some|none SECONDS X1 Y1 X2 Y2 RGB: screenshots until some pixel (or none)
+# of the rectangle shows the colour; false when the time runs out (the last shot stays in
+# XS_LAST_SHOT, its count in XS_LAST_COUNT).
+xs_until_count() {
+  local want=$1 deadline=$((SECONDS + $2)) shot
+  shift 2
   while :; do
     shot=$(xs_shot) || xs_fail "F12 gave no screenshot"
-    got=$("$XS_PROBE" "$shot" --count "$@")
-    if ((got > 0)); then
+    XS_LAST_COUNT=$("$XS_PROBE" "$shot" --count "$@")
+    if { [ "$want" = some ] && ((XS_LAST_COUNT > 0)); } || { [ "$want" = none ] && ((XS_LAST_COUNT == 0)); }; then
       rm -f "$shot"
       return 0
     fi
@@ -232,6 +269,10 @@ xs_until_some() {
     sleep 0.1
   done
 }
+XS_LAST_COUNT=0
+
+# xs_until_some SECONDS X1 Y1 X2 Y2 RGB: until a pixel of the rectangle shows the colour.
+xs_until_some() { xs_until_count some "$@"; }
 
 # xs_wait_some WHAT X1 Y1 X2 Y2 RGB: as xs_until_some, failing the test after XS_TIMEOUT.
 xs_wait_some() {
@@ -245,23 +286,11 @@ xs_wait_some() {
 # xs_wait_none WHAT X1 Y1 X2 Y2 RGB: screenshots until no pixel of the rectangle shows the
 # colour; fails the test after XS_TIMEOUT.
 xs_wait_none() {
-  local what=$1 deadline=$((SECONDS + XS_TIMEOUT)) shot got
+  local what=$1
   shift
-  while :; do
-    shot=$(xs_shot) || xs_fail "F12 gave no screenshot"
-    got=$("$XS_PROBE" "$shot" --count "$@")
-    if [ "$got" = 0 ]; then
-      rm -f "$shot"
-      xs_log "$what"
-      return 0
-    fi
-    if ((SECONDS >= deadline)); then
-      XS_LAST_SHOT=$shot
-      xs_fail "waited ${XS_TIMEOUT}s for $what: $got pixels of $1,$2-$3,$4 still show $5"
-    fi
-    rm -f "$shot"
-    sleep 0.1
-  done
+  xs_until_count none "$XS_TIMEOUT" "$@" ||
+    xs_fail "waited ${XS_TIMEOUT}s for $what: $XS_LAST_COUNT pixels of $1,$2-$3,$4 still show $5"
+  xs_log "$what"
 }
 
 # xs_click_until WHAT X Y X1 Y1 X2 Y2 RGB: a click the main loop takes, repeated until the

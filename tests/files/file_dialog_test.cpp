@@ -479,6 +479,27 @@ TEST_F(FileDialogTest, ATypedPathIsTakenAsThatPathAndTheFolderFollowsIt) {
     EXPECT_EQ(pc::DosCurrentDir(), fill(c.DirAfter)) << c.Typed;
     EXPECT_EQ(LastTone, 0) << c.Typed;
   }
+  // A mask with a path: the folder follows, the last part is the mask; a missing folder beeps.
+  struct MaskCase {
+    const char* Typed;
+    const char* DirAfter;
+    const char* Mask;
+    int Tone;
+  } masks[] = {{"..\\*.chr", "D:\\art", "*.chr", 0}, {"fehlt\\*.chr", "D:\\art\\sub", "*.ans", 500}};
+  for (const MaskCase& m : masks) {
+    Restart();
+    Make({"art/sub/"});
+    GoTo("D:\\art\\sub");
+    ClickName();
+    ClearName();
+    Keys(std::string(m.Typed) + "\r");
+    Settle();
+    ClickCancel();
+    EXPECT_EQ(Run(), "") << m.Typed;
+    EXPECT_EQ(CurDir, m.DirAfter) << m.Typed;
+    EXPECT_EQ(FileMask, m.Mask) << m.Typed;
+    EXPECT_EQ(LastTone, m.Tone) << m.Typed;
+  }
   // Without a home folder "~" has nowhere to go: a beep, and the dialog stays.
   Restart();
   unsetenv("HOME");

@@ -31,6 +31,15 @@ void ClickFileRow(int row) {
   hl::Click(230, 90 + 14 * row);
   hl::Wait(5);
 }
+void ClickDirRow(int row) {
+  hl::Click(360, 90 + 14 * row);
+  hl::Wait(20);
+}
+std::string CurrentHostFolder() {
+  std::string host;
+  int error;
+  return pc::DosHostPath(pc::DosCurrentDir(), host, error) ? host : "";
+}
 void ClickOk() {
   hl::Click(340, 62);
   hl::Wait(20);
@@ -165,6 +174,26 @@ TEST(FileNames, StartFolderBesideASiblingListedAlikeIsTheOneUsed) {
   EXPECT_EQ(FirstRow(), "kot");
   EXPECT_TRUE(ReadHost(folder.Host("Кино/neu.ans")) == EncodeAnsi());
   EXPECT_EQ(ListHost(folder.Host("Лето")), std::vector<std::string>{"l.ans"});
+}
+
+// Started in "Лето", browsed to its sibling "Кино" (both "????"): at the end the folder started
+// in is current again, not the sibling its name also fits.
+TEST(FileNames, TheEndReturnsToTheStartFolderNotASiblingListedAlike) {
+  ScratchFolder folder("return");
+  fs::create_directories(folder.Host("Кино"));
+  fs::create_directories(folder.Host("Лето"));
+  ASSERT_EQ(chdir("Лето"), 0);
+  Begin();
+  ChooseItem(FileMenu, OpenItem);
+  ClickDirRow(5);  // ".."
+  ClickDirRow(6);  // "Кино", sorted before "Лето"
+  std::string browsed;
+  hl::Then([&] { browsed = CurrentHostFolder(); });
+  hl::Click(400, 62);  // Abbruch
+  hl::Wait(20);
+  EXPECT_EQ(RunEditor(), 0);
+  EXPECT_EQ(browsed, folder.Host("Кино"));
+  EXPECT_EQ(CurrentHostFolder(), folder.Host("Лето"));
 }
 
 TEST(FileNames, StartFolderThatIsGoneRefusesToStart) {

@@ -198,3 +198,13 @@ TEST_F(ConvertSauce, TheConverterKeepsTheRecordAndShowsItsFields) {
   }
   EXPECT_EQ(Converter("--info " + dir + "/fehlt.ans", dir).code, 1);
 }
+
+TEST_F(ConvertSauce, ABatchKeepsEachFilesOwnRecord) {
+  // One process for all, so a record left from one file would show in the next.
+  WriteHost(dir + "/a.ans", Picture + Eof + Record("19950901", 20, 0));
+  WriteHost(dir + "/b.ans", Picture);
+  ASSERT_EQ(Converter("--to ans --out-dir " + dir + "/out -j 1 " + dir + "/a.ans " + dir + "/b.ans", dir).code, 0);
+  EXPECT_EQ(ReadHost(dir + "/out/a.ans"),
+            Picture + Eof + Record(SauceToday(), static_cast<uint32_t>(Picture.size()), 0));
+  EXPECT_EQ(ReadHost(dir + "/out/b.ans"), Picture);
+}

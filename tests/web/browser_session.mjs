@@ -46,6 +46,7 @@ const context = await chromium.launchPersistentContext(profile, {
   executablePath: browserPath,
   headless: true,
   acceptDownloads: true,
+  permissions: ["clipboard-read", "clipboard-write"],
   viewport: { width: 1280, height: 1000 },
   args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
          "--disable-component-update", "--disable-sync", "--force-color-profile=srgb"],
@@ -82,9 +83,11 @@ async function waitPixels(what, ...points) {
   }
 }
 
+// Some pixel of the rectangle shows the colour ("!" before it: some pixel does not).
 async function someIn(x1, y1, x2, y2, rgb) {
   const rgba = await shot();
-  for (let y = y1; y <= y2; y++) for (let x = x1; x <= x2; x++) if (hex(rgba, x, y) === rgb) return true;
+  const not = rgb.startsWith("!"), want = not ? rgb.slice(1) : rgb;
+  for (let y = y1; y <= y2; y++) for (let x = x1; x <= x2; x++) if ((hex(rgba, x, y) === want) !== not) return true;
   return false;
 }
 
@@ -318,6 +321,11 @@ try {
   await startPage(() => page.reload());
   await dismissAbout();
   await menuItem(1, 1);  // "Datei" > "Öffnen..."
+  // "~" names the home folder, which no drive of the page holds: the dialog beeps.
+  await enterFileName("~");
+  await page.waitForFunction(() => AnsimalPage.tones().played.includes(500) && AnsimalPage.tones().sounded, null,
+                             { timeout: Timeout }).catch(() => fail("no 500 Hz beep for a path no drive holds"));
+  log("the beep sounds through WebAudio");
   await enterFileName("bild.ans");
   await waitPixels("back at the canvas", [205, 145, Black], [444, 190, Black]);
   await clickCell(79, 29);  // the cursor mark away from the picture, in a cell blank in both
@@ -350,9 +358,11 @@ try {
   const dropped = await page.evaluate(() => AnsimalPage.filesOfC());
   if (!dropped.includes("/c/drop.ans")) await fail(`after the drop C: holds ${dropped}`);
 
-  // A change not saved yet: leaving the page asks first.
+  // Ctrl+Shift+V pastes the desktop's text; a change not saved yet, so leaving asks first.
   await clickCell(5, 5);
-  await type("x");
+  await page.evaluate(() => navigator.clipboard.writeText("Gr\u00fc\u00dfe"));
+  await page.keyboard.press("Control+Shift+V");
+  await waitSome("the desktop's text pasted, its fifth letter in cell (9, 5)", 8 * 9, 50, 8 * 9 + 7, 57, "!" + Black);
   await page.waitForTimeout(300);  // the page hears of the change at the next retrace
   let asked = "";
   page.once("dialog", async (d) => {

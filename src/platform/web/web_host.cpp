@@ -6,7 +6,6 @@
 #include "platform/web/web_host.h"
 
 #include <emscripten.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,7 +18,6 @@
 #include "platform/keymap.h"
 #include "platform/mouse_driver.h"
 #include "platform/pointer_arrow.h"
-#include "platform/speaker.h"
 #include "platform/vga.h"
 #include "platform/view_rect.h"
 #include "platform/web/web_keys.h"
@@ -56,13 +54,21 @@ EM_JS(void, ansimal_state, (const char* folder, int unsaved), {
   AnsimalPage.programState(UTF8ToString(folder), unsaved);
 });
 EM_JS(void, ansimal_ended, (), { AnsimalPage.ended(); });
+EM_JS(void, ansimal_flag_events, (int* flag), { AnsimalPage.flagEventsAt(flag); });
 EM_JS(void, ansimal_title, (const char* utf8), { document.title = UTF8ToString(utf8); });
+EM_JS(void, ansimal_set_clipboard, (const char* utf8), { AnsimalPage.setClipboard(UTF8ToString(utf8)); });
+// The page's clipboard text into buf when it fits; its length in UTF-8 bytes either way.
+EM_JS(int, ansimal_clipboard, (char* buf, int cap), {
+  var text = AnsimalPage.clipboard();
+  var n = lengthBytesUTF8(text);
+  if (n < cap) stringToUTF8(text, buf, cap);
+  return n;
+});
 // clang-format on
 
 namespace pc::web {
 
 namespace {
-constexpr uint64_t PollIntervalMicros = 1000;  // Pump looks at the page's queue at most this often
 constexpr int TextCap = 512;                   // bytes of an event's text, with the final 0
 constexpr const char* CFolder = "/c";          // C: in the page's file system (IndexedDB)
 
@@ -82,7 +88,6 @@ struct Look {
 
 bool Running = false;
 double EpochMs = 0;          // performance.now() at host time 0
-uint64_t LastPoll = 0;
 uint64_t LastLook = 0;       // retraces started at the last look at the frame
 uint64_t LastPresent = 0;    // retraces started at the last present
 ViewMode Mode = ViewMode::Monitor43;
@@ -93,6 +98,7 @@ int CssW = 1, CssH = 1;      // the canvas in CSS pixels, for pointer positions
 std::string StateFolder;     // last folder and unsaved flag told to the page
 int StateUnsaved = -1;
 bool (*UnsavedQuery)() = nullptr;
+int EventsWaiting = 0;       // set by the page when it queues an event
 }  // namespace
 
 static uint64_t HostNow() {
@@ -232,8 +238,10 @@ static void Handle(int type, const int* ints, const char* text) {
   }
 }
 
-// True when anything came.
+// The events the page queued, if it flagged any; true when anything came.
 static bool DrainEvents() {
+  if (!EventsWaiting) return false;
+  EventsWaiting = 0;
   int ints[4];
   char text[TextCap];
   bool any = false;
@@ -262,7 +270,6 @@ static void HostAdvanceTo(uint64_t target) {
     now = HostNow();
     if (now < target && RetracesAt(now) != LastLook) LookAtFrame(now);
   }
-  LastPoll = now;
 }
 
 static void HostIdle(uint64_t target) {
@@ -273,16 +280,12 @@ static void HostIdle(uint64_t target) {
     if (DrainEvents()) break;
     now = HostNow();
   }
-  LastPoll = HostNow();
 }
 
-static void HostPump() {
-  uint64_t now = HostNow();
-  if (now - LastPoll < PollIntervalMicros) return;
-  LastPoll = now;
-  DrainEvents();
-  if (RetracesAt(now) != LastLook) LookAtFrame(now);
-}
+// The page's events can only come while the program waits, and a frame can only be seen after
+// that; so a poll takes what the page flagged and nothing more. The program polls some hundred
+// times before it idles, and each look at the clock would be a call out to the browser.
+static void HostPump() { DrainEvents(); }
 
 static void HostTone(int hz) {
   if (Running) ansimal_tone(hz > 0 ? hz : 0);
@@ -290,18 +293,31 @@ static void HostTone(int hz) {
 
 static void HostTitle(const char* utf8) { ansimal_title(utf8); }
 
+static void HostSetClipboard(const std::string& utf8) { ansimal_set_clipboard(utf8.c_str()); }
+
+static std::string HostGetClipboard() {
+  std::string text(ansimal_clipboard(nullptr, 0) + 1, '\0');
+  int n = ansimal_clipboard(text.data(), static_cast<int>(text.size()));
+  text.resize(std::min<size_t>(static_cast<size_t>(n), text.size() - 1));
+  return text;
+}
+
 void StartWebHost() {
   ansimal_mount();
   chdir(CFolder);
   EpochMs = emscripten_get_now();
-  LastPoll = LastLook = LastPresent = 0;
+  LastLook = LastPresent = 0;
   Shown = Look{};
   StateFolder.clear();
   StateUnsaved = -1;
   Running = true;
   Host host{HostNow, HostAdvanceTo, HostPump, HostTone, HostIdle};
   host.Title = HostTitle;
+  host.SetClipboard = HostSetClipboard;
+  host.GetClipboard = HostGetClipboard;
   InstallHost(host);
+  ansimal_flag_events(&EventsWaiting);
+  EventsWaiting = 1;  // whatever the page queued before it knew the flag
   ResetMachine();
   DosMapDrive('C', CFolder);
   KeymapReset();
