@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: deps build run test test-plain test-asan build-fuzz fuzz test-fuzz fuzz-check bench install clean web serve-web test-web
+.PHONY: deps build run test test-plain test-asan build-fuzz fuzz test-fuzz fuzz-check bench install clean web serve-web test-web bench-web
 
 deps:
 	@scripts/install-deps.sh
@@ -82,6 +82,11 @@ web:
 
 serve-web: web
 	python3 -m http.server --bind 127.0.0.1 --directory build-web/site $(WEB_PORT)
+
+# The page's figures alone (make bench measures them too, after the window's).
+bench-web: web
+	@cmake --build build -j $(JOBS) > /dev/null
+	python3 bench/run.py --web
 
 install: build
 	cmake --install build --prefix "$(PREFIX)"

@@ -582,6 +582,10 @@ def summary(gb, gpu, convert, batch, editor, load):
 
 
 def main():
+    if sys.argv[1:] == ["--web"]:  # the page alone (make bench-web)
+        os.makedirs(OUT, exist_ok=True)
+        web_summary(measure_web(), None)
+        return
     for tool in (BENCH, EDITOR, CONVERT):
         if not os.access(tool, os.X_OK):
             sys.exit("bench: %s is missing; build first (make bench does)" % tool)
@@ -631,27 +635,31 @@ def web_summary(web, editor):
     if web is None:
         print("\nweb page: not measured (make web builds it; scripts/install-deps.sh web installs Chromium)")
         return
-    print("\nThe page (make web) in headless Chromium on localhost, beside the window above:\n")
+    print("\nThe page (make web) in headless Chromium on localhost%s; load average %.1f:\n"
+          % (", beside the window above" if editor else "", os.getloadavg()[0]))
+    window = (lambda text: "; window: " + text) if editor else (lambda text: "")
     weights = web["gzip_bytes"]
     code = weights["ansimal.wasm"] + weights["ansimal.js"] + weights["page.js"]
-    table([
-        ("page start to first frame", "%.0f ms" % web["first_frame_ms"],
-         "median of %d loads, max %.0f ms (goal: <= 150 ms); window: %.0f ms"
-         % (web["loads"], web["first_frame_max_ms"], editor["startup"]["first_present_ms"])),
-        ("retrace pacing while boxes zoom", "%.2f ms" % web["pacing_mean_ms"],
-         "mean of %d frame gaps, %+.2f %% off %.2f ms, longest %.1f ms (goal: within 2 %%)"
-         % (web["pacing_gaps"], web["pacing_error_percent"], RETRACE_MS, web["pacing_max_ms"])),
-        ("key event to the frame drawn for it", "%.1f ms" % web["key_median_ms"],
-         "median, max %.1f ms over %d keys (goal: <= %.1f ms); window: %.1f ms"
-         % (web["key_max_ms"], web["keys"], RETRACE_MS, editor["keys"]["median_ms"])),
-        ("idle CPU, every browser process", "%.2f %%" % web["idle_cpu_percent"],
-         "of one core over %d s (goal: <= 2 %%); window: %.2f %%"
-         % (web["idle_seconds"], editor["idle"]["cpu_percent"])),
-        ("wasm + JavaScript, gzip -9", "%.1f kB" % (code / 1000),
-         "wasm %.1f, ansimal.js %.1f, page.js %.1f kB (goal: <= 120 kB)"
-         % (weights["ansimal.wasm"] / 1000, weights["ansimal.js"] / 1000, weights["page.js"] / 1000)),
-    ])
-
+    pacing = abs(web["pacing_error_percent"])
+    rows = [
+        row("page start to first frame", "%.0f ms" % web["first_frame_ms"], "<= 150 ms", web["first_frame_ms"] / 150,
+            "median of %d loads, max %.0f ms%s" % (web["loads"], web["first_frame_max_ms"],
+            window("%.0f ms" % editor["startup"]["first_present_ms"]) if editor else "")),
+        row("retrace pacing while boxes zoom", "%.2f ms, %+.2f %%" % (web["pacing_mean_ms"], web["pacing_error_percent"]),
+            "within 2 %% of %.2f ms" % RETRACE_MS, pacing / 2,
+            "mean of %d gaps one retrace apart, longest %.1f ms" % (web["pacing_gaps"], web["pacing_max_ms"])),
+        row("key event to the frame drawn for it", "median %.1f ms, worst %.1f ms" % (web["key_median_ms"], web["key_max_ms"]),
+            "median <= %.1f ms (a retrace)" % RETRACE_MS, web["key_median_ms"] / RETRACE_MS,
+            "%d keys%s" % (web["keys"], window("median %.1f ms" % editor["keys"]["median_ms"]) if editor else "")),
+        row("page idle CPU, every browser process", "%.2f %% of a core" % web["idle_cpu_percent"], "<= 2 %",
+            web["idle_cpu_percent"] / 2, "over %d s%s" % (web["idle_seconds"],
+            window("%.2f %%" % editor["idle"]["cpu_percent"]) if editor else "")),
+        row("wasm + JavaScript, gzip -9", "%.1f kB" % (code / 1000), "<= 120 kB", code / 120000,
+            "wasm %.1f, ansimal.js %.1f, page.js %.1f kB"
+            % (weights["ansimal.wasm"] / 1000, weights["ansimal.js"] / 1000, weights["page.js"] / 1000)),
+    ]
+    print(plain(rows))
+    print("\n" + markdown(rows))
 
 if __name__ == "__main__":
     main()
