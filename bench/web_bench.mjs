@@ -29,6 +29,7 @@ const url = `http://127.0.0.1:${server.address().port}/`;
 
 const browserServer = await chromium.launchServer({
   executablePath: browserPath,
+  chromiumSandbox: process.getuid() !== 0,  // without its sandbox only where it cannot have one
   args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
          "--disable-component-update", "--disable-sync"],
 });

@@ -47,6 +47,7 @@ const profile = fs.mkdtempSync(path.join(os.tmpdir(), "ansimal-chromium-"));
 const context = await chromium.launchPersistentContext(profile, {
   executablePath: browserPath,
   headless: true,
+  chromiumSandbox: process.getuid() !== 0,  // without its sandbox only where it cannot have one
   acceptDownloads: true,
   permissions: ["clipboard-read", "clipboard-write"],
   viewport: { width: 1280, height: 1000 },
