@@ -7,33 +7,39 @@
 #include "canvas/canvas.h"
 
 namespace {
+// A copy of the three planes.
+struct Planes {
+  uint8_t Chars[CanvasCols][CanvasRows];
+  uint8_t Fores[CanvasCols][CanvasRows];
+  uint8_t Backs[CanvasCols][CanvasRows];
+};
+
 uint32_t Changes = 0;  // changes noted since start-up
 uint32_t SavedAt = 0;  // Changes when the picture was last saved
-uint8_t SeenChars[CanvasCols][CanvasRows];  // the planes at the last look
-uint8_t SeenFores[CanvasCols][CanvasRows];
-uint8_t SeenBacks[CanvasCols][CanvasRows];
-uint8_t SavedChars[CanvasCols][CanvasRows];  // the planes when the picture was last saved
-uint8_t SavedFores[CanvasCols][CanvasRows];
-uint8_t SavedBacks[CanvasCols][CanvasRows];
+Planes Seen;           // the planes at the last look
+Planes Saved;          // the planes when the picture was last saved
 }  // namespace
 
-static void RememberPlanes() {
-  std::memcpy(SeenChars, CharPlane, sizeof SeenChars);
-  std::memcpy(SeenFores, ForePlane, sizeof SeenFores);
-  std::memcpy(SeenBacks, BackPlane, sizeof SeenBacks);
+static void Remember(Planes& p) {
+  std::memcpy(p.Chars, CharPlane, sizeof p.Chars);
+  std::memcpy(p.Fores, ForePlane, sizeof p.Fores);
+  std::memcpy(p.Backs, BackPlane, sizeof p.Backs);
+}
+
+static bool SameAsNow(const Planes& p) {
+  return std::memcmp(p.Chars, CharPlane, sizeof p.Chars) == 0 &&
+         std::memcmp(p.Fores, ForePlane, sizeof p.Fores) == 0 &&
+         std::memcmp(p.Backs, BackPlane, sizeof p.Backs) == 0;
 }
 
 static void NoticeCellChanges() {
-  if (std::memcmp(SeenChars, CharPlane, sizeof SeenChars) == 0 &&
-      std::memcmp(SeenFores, ForePlane, sizeof SeenFores) == 0 &&
-      std::memcmp(SeenBacks, BackPlane, sizeof SeenBacks) == 0)
-    return;
-  RememberPlanes();
+  if (SameAsNow(Seen)) return;
+  Remember(Seen);
   Changes++;
 }
 
 void NotePictureChanged() {
-  RememberPlanes();
+  Remember(Seen);
   Changes++;
 }
 
@@ -42,29 +48,19 @@ bool PictureHasUnsavedChanges() {
   return Changes != SavedAt;
 }
 
-static void RememberSavedPlanes() {
-  std::memcpy(SavedChars, CharPlane, sizeof SavedChars);
-  std::memcpy(SavedFores, ForePlane, sizeof SavedFores);
-  std::memcpy(SavedBacks, BackPlane, sizeof SavedBacks);
-}
-
 void MarkPictureSaved() {
   NoticeCellChanges();
   SavedAt = Changes;
-  RememberSavedPlanes();
+  Remember(Saved);
 }
 
 void ResetChanges() {
-  RememberPlanes();
-  RememberSavedPlanes();
+  Remember(Seen);
+  Remember(Saved);
   Changes = SavedAt = 0;
 }
 
-bool PictureIsTheSavedOne() {
-  return std::memcmp(SavedChars, CharPlane, sizeof SavedChars) == 0 &&
-         std::memcmp(SavedFores, ForePlane, sizeof SavedFores) == 0 &&
-         std::memcmp(SavedBacks, BackPlane, sizeof SavedBacks) == 0;
-}
+bool PictureIsTheSavedOne() { return SameAsNow(Saved); }
 
 uint32_t PictureChangeCount() {
   NoticeCellChanges();
