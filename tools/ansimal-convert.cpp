@@ -252,6 +252,7 @@ static int Batch(int argc, char** argv) {
   std::filesystem::create_directory(dir, e);
   if (e || !std::filesystem::is_directory(dir, e)) return Fail("cannot write into " + dir + ": " + (e ? e.message() : "not a folder"));
   PlanBatch(dir, "." + kind, std::vector<std::string>(argv + k, argv + argc));
+  pc::TidyFolderOncePerProcess(true);
   return RunBatch(BatchIn.size(), jobs, ConvertBatchItem) == 0 ? 0 : 1;
 }
 

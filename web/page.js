@@ -433,6 +433,7 @@ var AnsimalPage = (function () {
     readFile: (path) => Array.from(fs.readFile(path)),
     fileMode: (path) => fs.stat(path).mode & 0o7777,
     presents: () => presents,
+    unsaved: () => unsaved,
     layout: () => shown,
     keptFrames: () => framesKept,
     presentTimes: () => presentTimes,

@@ -76,6 +76,16 @@ struct StartFolder {
   ino_t Ino = 0;
 };
 StartFolder Start;
+
+// Saves that search their folder for leftovers only once per process and folder: the folder
+// searched last, by which process (a forked worker searches for itself). It belongs to the
+// process, not to the machine, so DosReset leaves it.
+struct OnceTidied {
+  bool On = false;
+  std::string Folder;
+  pid_t By = 0;
+};
+OnceTidied Tidied;
 }  // namespace
 
 // --- Errors ---
@@ -776,9 +786,13 @@ static bool IsOurTempName(const std::string& name) {
   return true;
 }
 
+void TidyFolderOncePerProcess(bool once) { Tidied.On = once; }
+
 static void RemoveStaleTemps(const std::string& folder) {
+  if (Tidied.On && Tidied.Folder == folder && Tidied.By == getpid()) return;
   DIR* d = opendir(folder.c_str());
   if (!d) return;
+  if (Tidied.On) Tidied = {true, folder, getpid()};
   while (dirent* e = readdir(d)) {
     struct stat st;
     if (!IsOurTempName(e->d_name)) continue;

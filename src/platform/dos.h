@@ -119,6 +119,10 @@ bool DosCanRead(const std::string& path);        // a regular file that opens fo
 int DosSaveFile(const std::string& dosPath, const std::string& bytes);
 // The same save for a host path, for the program's own files outside the drives.
 int HostSaveFile(std::string hostPath, const std::string& bytes);
+// For thousands of saves into one folder (the converter's batches): the folder is searched for
+// such leftovers at the first save of this process only, not at every one, since the search
+// grows with the folder. Off unless asked for; the machine's reset leaves it.
+void TidyFolderOncePerProcess(bool once);
 constexpr const char* SaveTempPrefix = ".ansimal-save-";
 
 }  // namespace pc

@@ -95,7 +95,8 @@ done
 xdotool keyup x
 most=$((held_ms / 2000 + 2))
 xs_log "a key held for $held_ms ms: ${#versions[@]} copies written, $most at most"
-((${#versions[@]} >= 1 && ${#versions[@]} <= most)) || xs_fail "${#versions[@]} copies in $held_ms ms"
+((${#versions[@]} >= 1 && ${#versions[@]} <= most)) ||
+  xs_fail "${#versions[@]} copies in $held_ms ms"
 
 # The cursor's place is part of the copy (after the magic, the version and the sizes): the
 # copy is the drawn picture once it holds the last place, however long a busy machine takes.
@@ -103,7 +104,7 @@ copy_cursor() { od -An -tu2 -j14 -N4 "$state"/*.recovery 2> /dev/null | tr -s ' 
 xs_click_cell 17 5
 deadline=$((SECONDS + XS_TIMEOUT))
 until [ "$(copy_cursor)" = "17 5" ]; do
-  ((SECONDS < deadline)) || xs_fail "no recovery copy with the cursor at (17, 5) after ${XS_TIMEOUT}s: $(copies)"
+  ((SECONDS < deadline)) || xs_fail "after ${XS_TIMEOUT}s no copy has the cursor at (17, 5): $(copies)"
   sleep 0.1
 done
 xs_log "copy written: $(copies)"

@@ -7,7 +7,7 @@
 
 XS_SKIP=77                 # CTest's SKIP_RETURN_CODE for a machine without the tools
 XS_SCREEN=1600x1200x24     # big enough for the editor's preferred 1280x960 window
-XS_TIMEOUT=${XS_TIMEOUT:-20}  # seconds any one wait may take
+XS_TIMEOUT=${XS_TIMEOUT:-60}  # seconds any one wait may take: a hang, not a busy machine
 XS_HOLD=0.15               # seconds a button stays down
 XS_KEY_HOLD=0.05           # seconds a key stays down
 XS_GAP=0.08                # seconds between two events

@@ -183,6 +183,8 @@ TEST_F(ConvertTool, ManyFilesIntoOneFolderEachFailureOneLineTheRestStillDone) {
   int run = 0;
   for (const char* jobs : {"-j 1", "-j 3", "-j4", ""}) {
     std::string out = dir + "/out" + std::to_string(run++);
+    std::filesystem::create_directories(out);
+    WriteHost(out + "/.ansimal-save-Left01", "left by a save that never finished");  // still tidied away
     ToolRun r = Convert(dir, std::string("--to png --out-dir ") + out + " " + jobs + files);
     EXPECT_EQ(r.exitCode, 1) << jobs;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << jobs << ": " << r.err;

@@ -104,7 +104,8 @@ xs_menu_item 3 10                # "Effekte" > "Textgenerator"
 xs_wait_file_dialog
 xs_click 360 132                 # directory row 3: the drives sort first, "LW D:" is the fourth
 xs_wait_some "fourth font module listed" 189 126 288 139 "$XS_WHITE"
-xs_click 230 132                 # file row 3
-sleep 0.2
+# File row 3 until its name stands in the name field: "ZZ.CHR" has a sixth letter, the mask
+# "*.CHR" has not.
+xs_click_until "zz.chr in the name field" 230 132 232 56 239 69 "$XS_WHITE"
 xs_click 343 62                  # "OK"
 xs_wait_pixels "text generator open with zz.chr from the installed font folder" 610 225 "$XS_DARK"

@@ -12,7 +12,9 @@ import os from "node:os";
 import path from "node:path";
 
 const [site, browserPath, convertTool, goldenPng, evidence] = process.argv.slice(2);
-const Timeout = 20000;  // milliseconds any one wait may take
+// Milliseconds any one wait may take: only a hang should reach it, not a busy machine, where
+// Chromium takes ten seconds for a step now and then.
+const Timeout = 60000;
 const Dark = "514528", Middle = "a69255", Light = "ffdf86", Darkest = "302414";
 const Black = "000000", White = "ffffff", Green = "00ff00";
 const Expected = "\x1b[37m\x1b[40mHallo\x1b[30m \r\n\x1b[33m\x1b[44mWelt!\x1b[30m\x1b[40m \r\n\x1b[0m\r\n";
@@ -364,7 +366,9 @@ try {
   await page.evaluate(() => navigator.clipboard.writeText("Gr\u00fc\u00dfe"));
   await page.keyboard.press("Control+Shift+V");
   await waitSome("the desktop's text pasted, its fifth letter in cell (9, 5)", 8 * 9, 50, 8 * 9 + 7, 57, "!" + Black);
-  await page.waitForTimeout(300);  // the page hears of the change at the next retrace
+  // The page hears of the change at a retrace; a busy machine may take a while to get there.
+  await page.waitForFunction(() => AnsimalPage.unsaved(), null, { timeout: Timeout })
+    .catch(() => fail("the page never heard of the unsaved change"));
   let asked = "";
   page.once("dialog", async (d) => {
     asked = d.type();

@@ -33,6 +33,7 @@ namespace pc {
 namespace {
 constexpr uint64_t PollIntervalMicros = 1000;  // Pump looks at SDL's queue at most this often
 constexpr int ScreenshotSlots = 1000;          // ansimal-000.png .. ansimal-999.png
+constexpr uint64_t RetracePeriodMicros = 1000000 / RetraceHz;
 
 bool Running = false;                      // between StartWindowHost and StopWindowHost
 bool StopsAtExit = false;                  // a program that exits (on a signal) closes the window too
@@ -43,7 +44,7 @@ uint64_t LastPresent = 0;                  // retraces started at the last prese
 uint64_t Presents = 0;                     // frames presented so far
 uint64_t PresentStartMicros = 0;           // host time the last present began
 uint64_t PresentDoneMicros = 0;            // host time just after the last present
-bool InputSincePresent = false;            // a key or mouse event came after the last present
+uint64_t LastInputMicros = 0;              // host time of the last key, text or button event
 std::string StartDir;                      // where the program was started: screenshots go here
 FILE* FrameLog = nullptr;                  // the file named by ANSIMAL_FRAME_LOG, if any
 }  // namespace
@@ -69,17 +70,18 @@ static void LogPresent() {
   std::fflush(FrameLog);  // read while the program runs
 }
 
-// At most one present a retrace, except when the program has gone to wait after input: what
-// it drew for a key goes on screen at once, even when the key came in the retrace the last
-// present was made in.
+// At most one present a retrace, except when the program goes to wait within a retrace of
+// input: what it drew for a key goes on screen at once, even when a present was made in this
+// retrace already (a second key of a burst is read at the next retrace start, just after the
+// look made there).
 static void LookAtFrame(uint64_t now, bool programWaits = false) {
   uint64_t retraces = RetracesAt(now);
   LastLook = retraces;
-  if (retraces == LastPresent && !(programWaits && InputSincePresent)) return;
+  bool afterInput = programWaits && LastInputMicros && now - LastInputMicros < RetracePeriodMicros;
+  if (retraces == LastPresent && !afterInput) return;
   if (!sdl::ShowFrameIfChanged()) return;
   PresentStartMicros = now;
   LastPresent = retraces;
-  InputSincePresent = false;
   Presents++;
   PresentDoneMicros = HostNow();
   if (FrameLog) LogPresent();
@@ -160,7 +162,7 @@ static bool IsInput(Uint32 type) {
 }
 
 static void Handle(const SDL_Event& e) {
-  if (IsInput(e.type)) InputSincePresent = true;
+  if (IsInput(e.type)) LastInputMicros = HostNow();
   switch (e.type) {
     case SDL_QUIT:
       CloseRequested = true;
@@ -323,7 +325,7 @@ bool StartWindowHost(std::string& error) {
   StartDir = getcwd(dir, sizeof dir) ? dir : ".";
   Epoch = std::chrono::steady_clock::now();
   LastPoll = LastLook = LastPresent = Presents = PresentStartMicros = PresentDoneMicros = 0;
-  InputSincePresent = false;
+  LastInputMicros = 0;
   const char* log = std::getenv("ANSIMAL_FRAME_LOG");
   FrameLog = log && *log ? std::fopen(log, "w") : nullptr;
   Running = true;

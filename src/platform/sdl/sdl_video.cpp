@@ -55,6 +55,15 @@ ViewMode Mode = ViewMode::Monitor43;
 bool Repaint = true;                      // the window must be drawn even if the frame is the same
 Frame Shown;                              // the frame on show
 Frame Next;                               // the frame being composed
+// What the frame on show was composed from, so that an unchanged screen costs one compare.
+struct Sources {
+  uint32_t colours[ScreenColours];          // 0xRRGGBB of each screen colour
+  bool pointerVisible;
+  int pointerX, pointerY;                   // screen pixels, 0 while hidden
+  bool operator==(const Sources&) const = default;
+};
+Sources ShownSources{};
+uint8_t ShownVram[ScreenHeight][ScreenWidth];  // the framebuffer the frame on show came from
 }  // namespace
 
 static void DrawPointer(uint8_t pixels[ScreenHeight][ScreenWidth], int px, int py) {
@@ -177,8 +186,21 @@ static bool PresentToSurface(bool repaint) {
   return count == 0 || SDL_UpdateWindowSurfaceRects(Window, rects, count) == 0;
 }
 
+static Sources CurrentSources() {
+  Sources s{};
+  for (int c = 0; c < ScreenColours; c++) s.colours[c] = ScreenColourRgb(static_cast<uint8_t>(c));
+  s.pointerVisible = PointerVisible();
+  s.pointerX = s.pointerVisible ? PointerX() : 0;
+  s.pointerY = s.pointerVisible ? PointerY() : 0;
+  return s;
+}
+
 bool ShowFrameIfChanged() {
   if (!Window) return false;
+  Sources now = CurrentSources();
+  if (!Repaint && now == ShownSources && std::memcmp(Vram, ShownVram, sizeof ShownVram) == 0) return false;
+  ShownSources = now;
+  std::memcpy(ShownVram, Vram, sizeof ShownVram);
   ComposeFrame(Next);
   bool same = std::memcmp(&Next, &Shown, sizeof Next) == 0;
   if (same && !Repaint) return false;
@@ -275,6 +297,8 @@ bool OpenVideo(std::string& error) {
     return false;
   }
   Shown = Frame{};
+  ShownSources = Sources{};
+  std::memset(ShownVram, 0, sizeof ShownVram);
   Way = ChoosePath();
   bool ready = Way == Path::Surface && SurfaceWorks();
   if (!ready) {
