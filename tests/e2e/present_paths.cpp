@@ -4,7 +4,8 @@
 // cut by the right edge), reads the window's pixels back and compares them. Where the 4:3 mode
 // filters across columns (odd window sizes) a graphics driver's own rounding of positions may
 // move a channel by one or two; everywhere else the pixels must be the same. Needs a display;
-// prints one line per case, exit 1 on any case out of bounds.
+// prints one line per case, exit 1 on any case out of bounds, 77 where SDL's renderer is not
+// OpenGL (the way frames went before, which the surface has to match).
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -21,6 +22,8 @@
 #include "platform/vga.h"
 
 namespace {
+constexpr int Skip = 77;  // CTest's skip code
+
 struct Case {
   int w, h;
   bool square;
@@ -82,6 +85,10 @@ int main() {
     int aw, ah, bw, bh;
     std::string aWhat, bWhat;
     if (!Capture("renderer", c, a, aw, ah, aWhat) || !Capture("surface", c, b, bw, bh, bWhat)) return 1;
+    if (aWhat.rfind("opengl", 0) != 0) {  // the renderer the editor drew with before: OpenGL's filter
+      std::printf("SKIP: SDL's renderer here is %s, not OpenGL\n", aWhat.c_str());
+      return Skip;
+    }
     long differ = 0, worst = 0;
     if (aw == bw && ah == bh)
       for (size_t i = 0; i < a.size(); i++) {
