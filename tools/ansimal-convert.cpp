@@ -190,13 +190,30 @@ static int Info(const std::string& in) {
 
 // --- Many files ---
 
-static bool ConvertBatchItem(size_t i) {
-  if (!BatchRefusal[i].empty()) return Fail(BatchRefusal[i]) == 0;
-  try {
-    return Convert(BatchIn[i], BatchOut[i]) == 0;
-  } catch (const std::exception& e) {
-    return Fail(BatchIn[i] + ": " + e.what()) == 0;
+// New files a worker writes before it flushes them together: a sync per file would make the
+// disk, not the conversion, set the pace. Each stays open until then, so the group is kept
+// well below the usual limit of open files.
+constexpr size_t SyncGroup = 256;
+
+static size_t FinishOutputs() {
+  size_t failed = 0;
+  for (const pc::GroupedSaveFailure& f : pc::FinishGroupedSaves())
+    failed += Fail("cannot write " + f.HostPath + ": " + pc::SaveErrorReason(f.Error)) != 0;
+  return failed;
+}
+
+static size_t ConvertBatchItem(size_t i) {
+  size_t failed;
+  if (!BatchRefusal[i].empty()) {
+    failed = Fail(BatchRefusal[i]) != 0;
+  } else {
+    try {
+      failed = Convert(BatchIn[i], BatchOut[i]) != 0;
+    } catch (const std::exception& e) {
+      failed = Fail(BatchIn[i] + ": " + e.what()) != 0;
+    }
   }
+  return pc::GroupedSavesPending() >= SyncGroup ? failed + FinishOutputs() : failed;
 }
 
 // Each input's output in the folder; a second input of the same name would overwrite the
@@ -253,7 +270,8 @@ static int Batch(int argc, char** argv) {
   if (e || !std::filesystem::is_directory(dir, e)) return Fail("cannot write into " + dir + ": " + (e ? e.message() : "not a folder"));
   PlanBatch(dir, "." + kind, std::vector<std::string>(argv + k, argv + argc));
   pc::TidyFolderOncePerProcess(true);
-  return RunBatch(BatchIn.size(), jobs, ConvertBatchItem) == 0 ? 0 : 1;
+  pc::GroupSavesPerProcess(true);
+  return RunBatch(BatchIn.size(), jobs, ConvertBatchItem, FinishOutputs) == 0 ? 0 : 1;
 }
 
 int main(int argc, char** argv) {

@@ -27,36 +27,36 @@ int AvailableCores() {
   return online > 0 ? static_cast<int>(online) : 1;
 }
 
-static void Work(Shared& shared, size_t count, BatchItem item) {
-  for (size_t i; (i = shared.next.fetch_add(1)) < count;)
-    if (!item(i)) shared.failed.fetch_add(1);
+static void Work(Shared& shared, size_t count, BatchItem item, BatchFinish finish) {
+  for (size_t i; (i = shared.next.fetch_add(1)) < count;) shared.failed.fetch_add(item(i));
+  shared.failed.fetch_add(finish());
 }
 
-static size_t RunHere(size_t count, BatchItem item) {
+static size_t RunHere(size_t count, BatchItem item, BatchFinish finish) {
   size_t failed = 0;
-  for (size_t i = 0; i < count; i++) failed += !item(i);
-  return failed;
+  for (size_t i = 0; i < count; i++) failed += item(i);
+  return failed + finish();
 }
 
-size_t RunBatch(size_t count, int jobs, BatchItem item) {
+size_t RunBatch(size_t count, int jobs, BatchItem item, BatchFinish finish) {
   size_t workers = jobs < 1 ? 1 : static_cast<size_t>(jobs);
   if (workers > count) workers = count;
-  if (workers <= 1) return RunHere(count, item);
+  if (workers <= 1) return RunHere(count, item, finish);
   void* memory = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  if (memory == MAP_FAILED) return RunHere(count, item);
+  if (memory == MAP_FAILED) return RunHere(count, item, finish);
   Shared* shared = new (memory) Shared{{0}, {0}};
   std::fflush(nullptr);  // nothing buffered is written twice
   std::vector<pid_t> pids;
   for (size_t k = 0; k < workers; k++) {
     pid_t pid = fork();
     if (pid == 0) {
-      Work(*shared, count, item);
+      Work(*shared, count, item, finish);
       std::fflush(nullptr);
       _exit(0);
     }
     if (pid > 0) pids.push_back(pid);
   }
-  if (pids.empty()) Work(*shared, count, item);  // no worker could be started: do it here
+  if (pids.empty()) Work(*shared, count, item, finish);  // no worker could be started: do it here
   size_t lost = 0;
   for (pid_t pid : pids) {
     int status = 0;

@@ -4,11 +4,15 @@
 #pragma once
 #include <cstddef>
 
-// Does item index; false when it failed (after saying why).
-using BatchItem = bool (*)(size_t index);
+// Does item index, and may finish the work of earlier ones; the number of items whose failure
+// it reported.
+using BatchItem = size_t (*)(size_t index);
+// Finishes what a process's items left undone; the number of failures it reported.
+using BatchFinish = size_t (*)();
 
 // The processors this process may run on (at least 1).
 int AvailableCores();
-// Runs items 0..count-1 with up to jobs processes; the number of items that failed. A worker
-// that dies without finishing counts as one failure more, with a line of its own.
-size_t RunBatch(size_t count, int jobs, BatchItem item);
+// Runs items 0..count-1 with up to jobs processes, each process ending with finish; the number
+// of items that failed. A worker that dies without finishing counts as one failure more, with
+// a line of its own.
+size_t RunBatch(size_t count, int jobs, BatchItem item, BatchFinish finish);

@@ -86,6 +86,19 @@ struct OnceTidied {
   pid_t By = 0;
 };
 OnceTidied Tidied;
+
+// Saves of a batch whose new files are written but not yet flushed and renamed: each stays
+// open and locked, so no other save takes it for a leftover, until FinishGroupedSaves.
+struct PendingSave {
+  int Fd;
+  dev_t Dev;  // the file system it lies on
+  std::string Temp, Host, Folder;
+};
+struct SaveGroup {
+  bool On = false;
+  std::vector<PendingSave> Pending;
+};
+SaveGroup Group;
 }  // namespace
 
 // --- Errors ---
@@ -972,7 +985,15 @@ int HostSaveFile(std::string host, const std::string& bytes) {
     umask(mask);
     if (fchmod(fd, 0666 & ~mask) != 0) e = DosError(errno, Op::Write);
   }
-  if (!e) e = WriteSync(fd, bytes);
+  struct stat mine;
+  if (!e && Group.On && fstat(fd, &mine) == 0) {
+    if ((e = WriteAll(fd, bytes.data(), bytes.size())) == DosOk) {
+      Group.Pending.push_back({fd, mine.st_dev, temp, host, folder});
+      return DosOk;
+    }
+  } else if (!e) {
+    e = WriteSync(fd, bytes);
+  }
   // The lock stays on until the rename, so no other save takes the file for stale before.
   if (!e && rename(temp.c_str(), host.c_str()) != 0) e = DosError(errno, Op::Write);
   if (e) unlink(temp.c_str());
@@ -980,6 +1001,47 @@ int HostSaveFile(std::string host, const std::string& bytes) {
   if (e) return e;
   SyncFolder(folder);
   return DosOk;
+}
+
+void GroupSavesPerProcess(bool on) { Group.On = on; }
+
+size_t GroupedSavesPending() { return Group.Pending.size(); }
+
+// One flush of the file system writes every new file of the group at once. It reports an error
+// of any file there, so only then is each file flushed by itself to learn which one it was.
+static bool FlushedTogether(const std::vector<PendingSave>& pending) {
+#if defined(__linux__)
+  std::vector<dev_t> synced;
+  for (const PendingSave& p : pending) {
+    if (std::find(synced.begin(), synced.end(), p.Dev) != synced.end()) continue;
+    if (syncfs(p.Fd) != 0) return false;
+    synced.push_back(p.Dev);
+  }
+  return true;
+#else
+  (void)pending;
+  return false;
+#endif
+}
+
+std::vector<GroupedSaveFailure> FinishGroupedSaves() {
+  std::vector<GroupedSaveFailure> failed;
+  bool together = FlushedTogether(Group.Pending);
+  std::vector<std::string> folders;
+  for (const PendingSave& p : Group.Pending) {
+    int e = !together && fsync(p.Fd) != 0 ? DosError(errno, Op::Write) : DosOk;
+    if (!e && rename(p.Temp.c_str(), p.Host.c_str()) != 0) e = DosError(errno, Op::Write);
+    if (e) {
+      unlink(p.Temp.c_str());
+      failed.push_back({p.Host, e});
+    } else if (std::find(folders.begin(), folders.end(), p.Folder) == folders.end()) {
+      folders.push_back(p.Folder);
+    }
+    close(p.Fd);
+  }
+  Group.Pending.clear();
+  for (const std::string& folder : folders) SyncFolder(folder);
+  return failed;
 }
 
 }  // namespace pc

@@ -2,8 +2,10 @@
 // current folder per drive, directory search with DOS attributes, and files by handle with DOS
 // error numbers. Names on this side are code page 437 bytes; host names are UTF-8, kept whole.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pc {
 
@@ -123,6 +125,19 @@ int HostSaveFile(std::string hostPath, const std::string& bytes);
 // such leftovers at the first save of this process only, not at every one, since the search
 // grows with the folder. Off unless asked for; the machine's reset leaves it.
 void TidyFolderOncePerProcess(bool once);
+// Also for batches: a save into a new file (not one overwritten in place) only writes it and
+// keeps it locked; FinishGroupedSaves then flushes the whole group with one sync of the file
+// system, renames each over its old file and syncs each folder once. Until then every old file
+// stays as it was, and a kill leaves only leftovers of the pattern above, never a partial file.
+// Off unless asked for.
+void GroupSavesPerProcess(bool on);
+size_t GroupedSavesPending();
+struct GroupedSaveFailure {
+  std::string HostPath;
+  int Error;  // a DOS error, as HostSaveFile returns it
+};
+// The saves of the group that failed at the flush or rename (their old files untouched).
+std::vector<GroupedSaveFailure> FinishGroupedSaves();
 constexpr const char* SaveTempPrefix = ".ansimal-save-";
 
 }  // namespace pc

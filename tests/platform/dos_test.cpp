@@ -579,6 +579,31 @@ TEST_F(Dos, SavesFromManyProcessesIntoOneFolderAllSucceed) {
   EXPECT_EQ(ListHost(Root + "/art").size(), before + Processes * SavesEach);  // and no temporary file
 }
 
+// A batch's grouped saves: no old file changes and no new one appears until the group is
+// finished; then each is whole, and one that cannot be renamed into place is reported alone,
+// its temporary file gone and what stood there untouched.
+TEST_F(Dos, GroupedSavesAppearWholeAtTheFinishAndReportEachFailure) {
+  std::string art = Root + "/art/";
+  pc::GroupSavesPerProcess(true);
+  EXPECT_EQ(pc::HostSaveFile(art + "file.ans", "replaced"), pc::DosOk);
+  EXPECT_EQ(pc::HostSaveFile(art + "new.ans", "created"), pc::DosOk);
+  EXPECT_EQ(pc::HostSaveFile(art + "late.ans", "blocked"), pc::DosOk);
+  EXPECT_EQ(pc::GroupedSavesPending(), 3u);
+  EXPECT_EQ(ReadHost(art + "file.ans"), "hello");
+  EXPECT_FALSE(fs::exists(art + "new.ans"));
+  fs::create_directories(art + "late.ans/inside");  // a folder took the name meanwhile
+  std::vector<pc::GroupedSaveFailure> failed = pc::FinishGroupedSaves();
+  pc::GroupSavesPerProcess(false);
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0].HostPath, art + "late.ans");
+  EXPECT_NE(failed[0].Error, pc::DosOk);
+  EXPECT_EQ(pc::GroupedSavesPending(), 0u);
+  EXPECT_EQ(ReadHost(art + "file.ans"), "replaced");
+  EXPECT_EQ(ReadHost(art + "new.ans"), "created");
+  EXPECT_EQ(ListHost(Root + "/art"), (std::vector<std::string>{"file.ans", "late.ans", "new.ans", "sub"}));
+  EXPECT_TRUE(fs::exists(art + "late.ans/inside"));
+}
+
 // --- Names the host holds that code page 437 lists alike ---
 
 // The C: path of a host path, as the DOS layer lists it.
