@@ -1003,7 +1003,15 @@ int HostSaveFile(std::string host, const std::string& bytes) {
   return DosOk;
 }
 
-void GroupSavesPerProcess(bool on) { Group.On = on; }
+// Only where locks are real: a waiting file is kept from other saves' tidying by its lock alone
+// (the browser's file system grants every lock).
+void GroupSavesPerProcess(bool on) {
+#if defined(__linux__)
+  Group.On = on;
+#else
+  (void)on;
+#endif
+}
 
 size_t GroupedSavesPending() { return Group.Pending.size(); }
 

@@ -129,7 +129,7 @@ void TidyFolderOncePerProcess(bool once);
 // keeps it locked; FinishGroupedSaves then flushes the whole group with one sync of the file
 // system, renames each over its old file and syncs each folder once. Until then every old file
 // stays as it was, and a kill leaves only leftovers of the pattern above, never a partial file.
-// Off unless asked for.
+// Off unless asked for, and on Linux only (where locks are real).
 void GroupSavesPerProcess(bool on);
 size_t GroupedSavesPending();
 struct GroupedSaveFailure {

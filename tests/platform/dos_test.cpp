@@ -583,6 +583,9 @@ TEST_F(Dos, SavesFromManyProcessesIntoOneFolderAllSucceed) {
 // finished; then each is whole, and one that cannot be renamed into place is reported alone,
 // its temporary file gone and what stood there untouched.
 TEST_F(Dos, GroupedSavesAppearWholeAtTheFinishAndReportEachFailure) {
+#ifndef __linux__
+  GTEST_SKIP() << "saves are grouped only where the host's locks keep a waiting file";
+#endif
   std::string art = Root + "/art/";
   pc::GroupSavesPerProcess(true);
   EXPECT_EQ(pc::HostSaveFile(art + "file.ans", "replaced"), pc::DosOk);
