@@ -24,9 +24,10 @@ void DelayMillis(uint32_t ms);
 
 // Every keyboard or mouse poll first lets the host deliver its input, then reports whether it
 // found something new; many empty polls in a row let the host idle until the next retrace
-// instead of spinning.
+// instead of spinning. A few are enough: the host's wait ends with the first input anyway,
+// and every empty poll past them is CPU an idle editor spends for nothing.
 void PollHost();
 void NotePoll(bool news);
-constexpr int IdlePollLimit = 200;
+constexpr int IdlePollLimit = 20;
 
 }  // namespace pc
