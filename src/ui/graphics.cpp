@@ -157,6 +157,21 @@ static inline void PaintCellRows(uint8_t* pixels, const uint8_t* bits, uint64_t 
   for (int row = 0; row < n; row++) pc::PaintGlyphRow(pixels + row * pc::ScreenWidth, bits[row], paper, inkXorPaper);
 }
 
+// Two neighbouring whole cells, a row of both (sixteen adjacent bytes) at a time, which the
+// compiler can keep in one vector register and store at once.
+static inline void PaintCellPairRows(uint8_t* pixels, const uint8_t* left, const uint8_t* right, const uint8_t* inks,
+                                     const uint8_t* papers) {
+  uint64_t paper[2] = {pc::ColourInEveryByte(papers[0] & 0x0F), pc::ColourInEveryByte(papers[1] & 0x0F)};
+  uint64_t inkXorPaper[2] = {paper[0] ^ pc::ColourInEveryByte(inks[0] & 0x0F),
+                             paper[1] ^ pc::ColourInEveryByte(inks[1] & 0x0F)};
+#pragma GCC unroll 8
+  for (int row = 0; row < TextHeight; row++) {
+    uint64_t both[2] = {paper[0] ^ (inkXorPaper[0] & pc::GlyphRowMask[left[row]]),
+                        paper[1] ^ (inkXorPaper[1] & pc::GlyphRowMask[right[row]])};
+    std::memcpy(pixels + row * pc::ScreenWidth, both, sizeof both);
+  }
+}
+
 // Cell by cell over the cells wholly on the screen; cells an edge cuts go the way of a bar and a
 // text.
 void PaintTextCells(int x, int y, const uint8_t* chars, const uint8_t* inks, const uint8_t* papers, int count) {
@@ -165,7 +180,11 @@ void PaintTextCells(int x, int y, const uint8_t* chars, const uint8_t* inks, con
   while (inside.first <= inside.last && !GlyphWhollyInside(x + pc::GlyphWidth * inside.first)) inside.first++;
   while (inside.last >= inside.first && !GlyphWhollyInside(x + pc::GlyphWidth * inside.last)) inside.last--;
   bool wholeRows = rows.first == 0 && rows.last == TextHeight - 1;
-  for (int k = inside.first; rows.first <= rows.last && k <= inside.last; k++) {
+  int k = inside.first;
+  for (; wholeRows && k + 1 <= inside.last; k += 2)
+    PaintCellPairRows(&pc::Vram[y][x + pc::GlyphWidth * k], pc::Font8x8[chars[k]], pc::Font8x8[chars[k + 1]],
+                      &inks[k], &papers[k]);
+  for (; rows.first <= rows.last && k <= inside.last; k++) {
     uint64_t paper = pc::ColourInEveryByte(papers[k] & 0x0F);
     uint64_t inkXorPaper = paper ^ pc::ColourInEveryByte(inks[k] & 0x0F);
     const uint8_t* bits = &pc::Font8x8[chars[k]][rows.first];
