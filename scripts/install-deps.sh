@@ -4,7 +4,7 @@
 # "web", the toolchain of the browser build and the browser its test runs in.
 set -euo pipefail
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libx11-dev libgtest-dev libbenchmark-dev
-          clang-14 libclang-rt-14-dev xvfb xdotool xclip x11-utils figlet
+          libdeflate-dev clang-14 libclang-rt-14-dev xvfb xdotool xclip x11-utils figlet
           acl desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin
           python3 console-data console-setup-linux)
 [ "${1:-}" = bench ] && packages+=(python3 ansilove hyperfine libx11-6 libxtst6)
