@@ -44,6 +44,25 @@ TEST_F(Png, IndexedImageReadsBackAsTheColoursTheDacShows) {
   EXPECT_EQ(rgb[6], 0xAA5500u);  // colour 6, brown through DAC entry 20
 }
 
+// Rows are packed eight pixels at a time with the rest one pair and one pixel at a time, and the
+// compressor's buffers are kept from one picture to the next: widths across those cases,
+// wide and narrow in turn, each pixel a different colour, with bits above the colour set.
+TEST_F(Png, EveryWidthReadsBackPixelForPixelPictureAfterPicture) {
+  for (int width : {640, 1, 7, 8, 9, 2, 16, 17, 23, 640, 3}) {
+    constexpr int H = 3;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * H);
+    for (size_t i = 0; i < pixels.size(); i++) pixels[i] = static_cast<uint8_t>((i * 7 + i / 16) | 0x30);
+    ASSERT_TRUE(pc::WriteIndexedPng(Path, pixels.data(), width, H)) << width;
+    std::vector<uint32_t> rgb;
+    int w = 0, h = 0;
+    ASSERT_TRUE(pc::ReadPngRgb(Path, rgb, w, h)) << width;
+    ASSERT_EQ(w, width);
+    ASSERT_EQ(h, H);
+    for (size_t i = 0; i < pixels.size(); i++)
+      ASSERT_EQ(rgb[i], pc::ScreenColourRgb(pixels[i] & 0x0F)) << "width " << width << " pixel " << i;
+  }
+}
+
 TEST_F(Png, ScreenIsTheWholeFramebuffer) {
   pc::Vram[0][0] = 15;
   pc::Vram[349][639] = 4;
