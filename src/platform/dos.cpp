@@ -36,6 +36,7 @@ constexpr time_t StaleSaveSeconds = 60;  // where files take no lock, a temporar
 // a few in a row happen; only a folder where that never ends fails the save.
 constexpr int TempAttempts = 32;
 constexpr const char* AclAccess = "system.posix_acl_access";  // the access list's attribute
+constexpr const char* ProcFdFolder = "/proc/self/fd/";  // names of the open files, for linkat
 
 struct Drive {
   std::string Root;               // host folder that is the drive's root; empty when absent
@@ -87,8 +88,9 @@ struct OnceTidied {
 };
 OnceTidied Tidied;
 
-// Saves of a batch whose new files are written but not yet flushed and renamed: each stays
-// open and locked, so no other save takes it for a leftover, until FinishGroupedSaves.
+// Saves of a batch whose new files are written but not yet flushed and put in place: each
+// stays open until FinishGroupedSaves, a named temporary file locked so that no other save
+// takes it for a leftover. A new output is made without a name (Temp empty) and linked in.
 struct PendingSave {
   int Fd;
   dev_t Dev;  // the file system it lies on
@@ -960,6 +962,31 @@ int DosSaveFile(const std::string& dosPath, const std::string& bytes) {
   return HostSaveFile(host, bytes);
 }
 
+// A batch's new output is written into a file without a name, which it gets once flushed:
+// making it takes no turn at the folder's lock, which the workers of a batch otherwise queue
+// for, and a crash leaves nothing behind. False where the file system makes no such files;
+// the caller then names a temporary file.
+static bool SaveUnnamed(const std::string& folder, const std::string& host, const std::string& bytes,
+                        int& e) {
+#if defined(__linux__) && defined(O_TMPFILE)
+  static const bool linkable = access(ProcFdFolder, X_OK) == 0;
+  if (!linkable) return false;
+  int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);  // the umask applies
+  struct stat mine;
+  if (fd < 0 || fstat(fd, &mine) != 0) {
+    if (fd >= 0) close(fd);
+    return false;
+  }
+  e = WriteAll(fd, bytes.data(), bytes.size());
+  if (e) close(fd);
+  else Group.Pending.push_back({fd, mine.st_dev, "", host, folder});
+  return true;
+#else
+  (void)folder, (void)host, (void)bytes, (void)e;
+  return false;
+#endif
+}
+
 int HostSaveFile(std::string host, const std::string& bytes) {
   int e;
   if ((e = FollowLinks(host))) return e;
@@ -971,6 +998,7 @@ int HostSaveFile(std::string host, const std::string& bytes) {
 
   std::string folder = FolderOf(host);
   RemoveStaleTemps(folder);
+  if (Group.On && !exists && SaveUnnamed(folder, host, bytes, e)) return e;
   std::string temp;
   int fd = CreateTemp(folder, temp);
   if (fd < 0) {
@@ -1032,21 +1060,45 @@ static bool FlushedTogether(const std::vector<PendingSave>& pending) {
 #endif
 }
 
+// The file without a name gets the output's through its entry in /proc (the one way that
+// needs no privilege). Refused if a file of that name has appeared since, which then stays.
+static int LinkInPlace(const PendingSave& p) {
+#if defined(__linux__)
+  std::string self = ProcFdFolder + std::to_string(p.Fd);
+  if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, p.Host.c_str(), AT_SYMLINK_FOLLOW) == 0) return DosOk;
+  return errno == EEXIST ? DosFileExists : DosError(errno, Op::Write);
+#else
+  (void)p;
+  return DosAccessDenied;
+#endif
+}
+
+static int PutInPlace(const PendingSave& p) {
+  if (p.Temp.empty()) return LinkInPlace(p);
+  return rename(p.Temp.c_str(), p.Host.c_str()) == 0 ? DosOk : DosError(errno, Op::Write);
+}
+
 std::vector<GroupedSaveFailure> FinishGroupedSaves() {
   std::vector<GroupedSaveFailure> failed;
   bool together = FlushedTogether(Group.Pending);
   std::vector<std::string> folders;
+  std::vector<int> linked;
   for (const PendingSave& p : Group.Pending) {
     int e = !together && fsync(p.Fd) != 0 ? DosError(errno, Op::Write) : DosOk;
-    if (!e && rename(p.Temp.c_str(), p.Host.c_str()) != 0) e = DosError(errno, Op::Write);
+    if (!e) e = PutInPlace(p);
     if (e) {
-      unlink(p.Temp.c_str());
+      if (!p.Temp.empty()) unlink(p.Temp.c_str());
       failed.push_back({p.Host, e});
     } else if (std::find(folders.begin(), folders.end(), p.Folder) == folders.end()) {
       folders.push_back(p.Folder);
     }
-    close(p.Fd);
+    if (!e && p.Temp.empty()) linked.push_back(p.Fd);
   }
+  // A linked file's count of names lies in its own record, which the folder's flush does not
+  // write: without it a crash would leave a name for a file recorded as having none.
+  if (!linked.empty() && !(together && FlushedTogether(Group.Pending)))
+    for (int fd : linked) fsync(fd);
+  for (const PendingSave& p : Group.Pending) close(p.Fd);
   Group.Pending.clear();
   for (const std::string& folder : folders) SyncFolder(folder);
   return failed;

@@ -19,6 +19,7 @@ constexpr int DosInvalidHandle = 6;
 constexpr int DosNotEnoughMemory = 8;
 constexpr int DosInvalidDrive = 15;
 constexpr int DosNoMoreFiles = 18;
+constexpr int DosFileExists = 80;
 constexpr int DosDiskReadError = 100;
 constexpr int DosDiskWriteError = 101;
 // Refusals of this host that DOS has no number for: a name several host entries are listed as,

@@ -58,6 +58,7 @@ std::string SaveErrorReason(int dosError) {
     case DosAccessDenied: return "permission denied, or a read-only file";
     case DosDiskWriteError: return "no space left on the disk, or a write error";
     case DosAccessNotKept: return "its group or access list cannot be kept";
+    case DosFileExists: return "a file of that name appeared meanwhile";
     default: return "DOS error " + std::to_string(dosError);
   }
 }

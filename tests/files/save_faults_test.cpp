@@ -416,6 +416,11 @@ TEST(SaveFaults, ConverterOnAFullDiskKeepsEveryOldOutputWhole) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
       EXPECT_TRUE(ReadHost(mnt + "/" + out) == OldFile) << out << ": the old output is untouched";
     }
+    // A batch's new outputs, written without a name until they are flushed, leave none either.
+    std::string batch = std::string(ANSIMAL_BINARY_DIR) + "/ansimal-convert --to png --out-dir " + mnt +
+                        " -j 2 " + base + "/in.ans " + base + "/in.ans 2>/dev/null";
+    int status = std::system(batch.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "batch";
     EXPECT_EQ(ListHost(mnt), (std::vector<std::string>{"filler", "out.ans", "out.chr", "out.png",
                                                        "out.txt"}))
         << "no temporary file";

@@ -580,8 +580,8 @@ TEST_F(Dos, SavesFromManyProcessesIntoOneFolderAllSucceed) {
 }
 
 // A batch's grouped saves: no old file changes and no new one appears until the group is
-// finished; then each is whole, and one that cannot be renamed into place is reported alone,
-// its temporary file gone and what stood there untouched.
+// finished; then each is whole with the usual permissions, and one that cannot be put in
+// place is reported alone, no temporary file left and what stood there untouched.
 TEST_F(Dos, GroupedSavesAppearWholeAtTheFinishAndReportEachFailure) {
 #ifndef __linux__
   GTEST_SKIP() << "saves are grouped only where the host's locks keep a waiting file";
@@ -599,10 +599,13 @@ TEST_F(Dos, GroupedSavesAppearWholeAtTheFinishAndReportEachFailure) {
   pc::GroupSavesPerProcess(false);
   ASSERT_EQ(failed.size(), 1u);
   EXPECT_EQ(failed[0].HostPath, art + "late.ans");
-  EXPECT_NE(failed[0].Error, pc::DosOk);
+  EXPECT_EQ(failed[0].Error, pc::DosFileExists);
   EXPECT_EQ(pc::GroupedSavesPending(), 0u);
   EXPECT_EQ(ReadHost(art + "file.ans"), "replaced");
   EXPECT_EQ(ReadHost(art + "new.ans"), "created");
+  mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(fs::status(art + "new.ans").permissions(), static_cast<fs::perms>(0666 & ~mask));
   EXPECT_EQ(ListHost(Root + "/art"), (std::vector<std::string>{"file.ans", "late.ans", "new.ans", "sub"}));
   EXPECT_TRUE(fs::exists(art + "late.ans/inside"));
 }
