@@ -55,6 +55,8 @@ AnsiDecoder Decoder;        // IN's picture
 Sauce InSauce;              // IN's SAUCE record, if it has a sound one
 // --to: the files to convert, where each goes, and why one cannot go ("" when it can).
 std::vector<std::string> BatchIn, BatchOut, BatchRefusal;
+std::vector<bool> BatchOutNew;  // the output folder had no entry of that name
+bool OutputIsNew = false;       // the file being converted is one of those
 }  // namespace
 
 static std::string Lower(std::string s) {
@@ -117,9 +119,9 @@ static bool ReadAnsiFile(const std::string& path, std::string& error) {
 
 // Through the editor's safe save: a new file beside the old one, flushed and renamed over it
 // with the old one's permissions, so a failure leaves the old output whole and the output may
-// be the input itself.
+// be the input itself. A batch's output known to be missing is saved without a look first.
 static bool WriteBytes(const std::string& path, const std::string& bytes, std::string& error) {
-  int e = pc::HostSaveFile(path, bytes);
+  int e = OutputIsNew ? pc::HostSaveNewFile(path, bytes) : pc::HostSaveFile(path, bytes);
   if (e != pc::DosOk) error = "cannot write " + path + ": " + pc::SaveErrorReason(e);
   return e == pc::DosOk;
 }
@@ -140,7 +142,7 @@ static bool WriteCanvasPng(const std::string& path, std::string& error) {
 static int Convert(const std::string& in, const std::string& out) {
   std::string error;
   // Writing into a FIFO or device would wait or go nowhere; a folder is no file.
-  if (!pc::HostOutputAllowed(out, error)) return Fail("cannot write " + out + ": " + error);
+  if (!OutputIsNew && !pc::HostOutputAllowed(out, error)) return Fail("cannot write " + out + ": " + error);
   if (Extension(in) == ".flf" && Extension(out) == ".chr")
     return ConvertFigletFile(in, out, error) ? 0 : Fail(error);
   std::string kind = Extension(out);
@@ -189,17 +191,20 @@ static int Info(const std::string& in) {
 
 // --- Many files ---
 
-// New files a worker writes before it flushes them together: a sync per file would make the
-// disk, not the conversion, set the pace. Each stays open until then, so the group is kept
-// well below the usual limit of open files.
-constexpr size_t SyncGroup = 256;
+// New files a worker writes before it hands them to its thread that flushes them together and
+// puts them in place while the worker goes on: a sync per file would make the disk, not the
+// conversion, set the pace. Measured with 2000 pictures, 32 keeps the workers of -j 8 busiest
+// (each group's flush and links then overlap the others' conversions); each file stays open
+// until placed, two groups at most.
+constexpr size_t SyncGroup = 32;
 
-static size_t FinishOutputs() {
-  size_t failed = 0;
-  for (const pc::GroupedSaveFailure& f : pc::FinishGroupedSaves())
-    failed += Fail("cannot write " + f.HostPath + ": " + pc::SaveErrorReason(f.Error)) != 0;
-  return failed;
+static size_t Report(const std::vector<pc::GroupedSaveFailure>& failures) {
+  for (const pc::GroupedSaveFailure& f : failures)
+    Fail("cannot write " + f.HostPath + ": " + pc::SaveErrorReason(f.Error));
+  return failures.size();
 }
+
+static size_t FinishOutputs() { return Report(pc::FinishGroupedSaves()); }
 
 static size_t ConvertBatchItem(size_t i) {
   size_t failed;
@@ -207,22 +212,37 @@ static size_t ConvertBatchItem(size_t i) {
     failed = Fail(BatchRefusal[i]) != 0;
   } else {
     try {
+      OutputIsNew = BatchOutNew[i];
       failed = Convert(BatchIn[i], BatchOut[i]) != 0;
     } catch (const std::exception& e) {
       failed = Fail(BatchIn[i] + ": " + e.what()) != 0;
     }
   }
-  return pc::GroupedSavesPending() >= SyncGroup ? failed + FinishOutputs() : failed;
+  return pc::GroupedSavesPending() >= SyncGroup ? failed + Report(pc::PlaceGroupedSavesBehind()) : failed;
+}
+
+// The names the output folder holds: an output not among them needs no look before it is
+// written. A folder that cannot be listed holds nothing known to be missing.
+static std::set<std::string> NamesIn(const std::string& dir, bool& listed) {
+  std::set<std::string> names;
+  std::error_code e;
+  std::filesystem::directory_iterator it(dir, e), end;
+  for (; !e && it != end; it.increment(e)) names.insert(it->path().filename().string());
+  listed = !e;
+  return names;
 }
 
 // Each input's output in the folder; a second input of the same name would overwrite the
 // first one's output, so it is refused instead.
 static void PlanBatch(const std::string& dir, const std::string& kind, const std::vector<std::string>& inputs) {
-  std::set<std::string> taken;
+  bool listed = false;
+  std::set<std::string> taken, there = NamesIn(dir, listed);
   for (const std::string& in : inputs) {
-    std::string out = (std::filesystem::path(dir) / std::filesystem::path(in).filename()).replace_extension(kind);
+    std::filesystem::path path = std::filesystem::path(dir) / std::filesystem::path(in).filename();
+    std::string out = path.replace_extension(kind).string();
     BatchIn.push_back(in);
     BatchOut.push_back(out);
+    BatchOutNew.push_back(listed && there.count(path.filename().string()) == 0);
     BatchRefusal.push_back(taken.insert(out).second ? "" : "cannot write " + out + " for " + in +
                                                             ": another input of that name goes there");
   }

@@ -20,6 +20,9 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -987,6 +990,14 @@ static bool SaveUnnamed(const std::string& folder, const std::string& host, cons
 #endif
 }
 
+int HostSaveNewFile(const std::string& host, const std::string& bytes) {
+  int e;
+  std::string folder = FolderOf(host);
+  if (Group.On) RemoveStaleTemps(folder);  // once a process in a batch
+  if (Group.On && SaveUnnamed(folder, host, bytes, e)) return e;
+  return HostSaveFile(host, bytes);
+}
+
 int HostSaveFile(std::string host, const std::string& bytes) {
   int e;
   if ((e = FollowLinks(host))) return e;
@@ -1031,10 +1042,13 @@ int HostSaveFile(std::string host, const std::string& bytes) {
   return DosOk;
 }
 
+static std::vector<GroupedSaveFailure> JoinBehind();
+
 // Only where locks are real: a waiting file is kept from other saves' tidying by its lock alone
 // (the browser's file system grants every lock).
 void GroupSavesPerProcess(bool on) {
 #if defined(__linux__)
+  if (!on) JoinBehind();  // a thread still running at the exit would end the process
   Group.On = on;
 #else
   (void)on;
@@ -1078,12 +1092,13 @@ static int PutInPlace(const PendingSave& p) {
   return rename(p.Temp.c_str(), p.Host.c_str()) == 0 ? DosOk : DosError(errno, Op::Write);
 }
 
-std::vector<GroupedSaveFailure> FinishGroupedSaves() {
+// Flushes a group and puts each file in place; the files that failed.
+static std::vector<GroupedSaveFailure> PlaceGroup(const std::vector<PendingSave>& group) {
   std::vector<GroupedSaveFailure> failed;
-  bool together = FlushedTogether(Group.Pending);
+  bool together = FlushedTogether(group);
   std::vector<std::string> folders;
   std::vector<int> linked;
-  for (const PendingSave& p : Group.Pending) {
+  for (const PendingSave& p : group) {
     int e = !together && fsync(p.Fd) != 0 ? DosError(errno, Op::Write) : DosOk;
     if (!e) e = PutInPlace(p);
     if (e) {
@@ -1096,11 +1111,58 @@ std::vector<GroupedSaveFailure> FinishGroupedSaves() {
   }
   // A linked file's count of names lies in its own record, which the folder's flush does not
   // write: without it a crash would leave a name for a file recorded as having none.
-  if (!linked.empty() && !(together && FlushedTogether(Group.Pending)))
+  if (!linked.empty() && !(together && FlushedTogether(group)))
     for (int fd : linked) fsync(fd);
-  for (const PendingSave& p : Group.Pending) close(p.Fd);
-  Group.Pending.clear();
+  for (const PendingSave& p : group) close(p.Fd);
   for (const std::string& folder : folders) SyncFolder(folder);
+  return failed;
+}
+
+// The group handed over last is placed by a thread of its own while the batch writes the next:
+// the flush waits for the disk, and the links queue for the folder, both without holding up
+// the conversions. What it found is read once it has been joined.
+#if defined(__linux__)
+namespace {
+std::thread Behind;
+std::vector<PendingSave> BehindGroup;  // the thread's alone until it is joined
+std::vector<GroupedSaveFailure> BehindFailed;
+}  // namespace
+
+static std::vector<GroupedSaveFailure> JoinBehind() {
+  if (Behind.joinable()) Behind.join();
+  BehindGroup.clear();
+  return std::exchange(BehindFailed, {});
+}
+#else
+static std::vector<GroupedSaveFailure> JoinBehind() { return {}; }
+#endif
+
+static void Append(std::vector<GroupedSaveFailure>& to, const std::vector<GroupedSaveFailure>& more) {
+  to.insert(to.end(), more.begin(), more.end());
+}
+
+std::vector<GroupedSaveFailure> PlaceGroupedSavesBehind() {
+  std::vector<GroupedSaveFailure> failed = JoinBehind();
+#if defined(__linux__)
+  BehindGroup = std::move(Group.Pending);
+  Group.Pending.clear();
+  try {
+    Behind = std::thread([] { BehindFailed = PlaceGroup(BehindGroup); });
+  } catch (const std::system_error&) {  // no thread to be had: placed here and now
+    Append(failed, PlaceGroup(BehindGroup));
+    BehindGroup.clear();
+  }
+#else
+  Append(failed, PlaceGroup(Group.Pending));
+  Group.Pending.clear();
+#endif
+  return failed;
+}
+
+std::vector<GroupedSaveFailure> FinishGroupedSaves() {
+  std::vector<GroupedSaveFailure> failed = JoinBehind();
+  Append(failed, PlaceGroup(Group.Pending));
+  Group.Pending.clear();
   return failed;
 }
 

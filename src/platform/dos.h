@@ -127,17 +127,28 @@ int HostSaveFile(std::string hostPath, const std::string& bytes);
 // grows with the folder. Off unless asked for; the machine's reset leaves it.
 void TidyFolderOncePerProcess(bool once);
 // Also for batches: a save into a new file (not one overwritten in place) only writes it and
-// keeps it locked; FinishGroupedSaves then flushes the whole group with one sync of the file
-// system, renames each over its old file and syncs each folder once. Until then every old file
+// keeps it locked (a new output is a file without a name); FinishGroupedSaves then flushes the
+// whole group with one sync of the file system, renames each over its old file (links a new
+// one in) and syncs each folder once. Until then every old file
 // stays as it was, and a kill leaves only leftovers of the pattern above, never a partial file.
 // Off unless asked for, and on Linux only (where locks are real).
 void GroupSavesPerProcess(bool on);
 size_t GroupedSavesPending();
+// A grouped save of a file the caller found missing (a batch lists its folder once, since a
+// look at each name would wait for the folder the other workers are writing into): no look at
+// the path first. Saved as HostSaveFile saves where saves are not grouped or the file system
+// makes no files without a name; a file that appears there meanwhile stays and fails the save.
+int HostSaveNewFile(const std::string& hostPath, const std::string& bytes);
 struct GroupedSaveFailure {
   std::string HostPath;
   int Error;  // a DOS error, as HostSaveFile returns it
 };
-// The saves of the group that failed at the flush or rename (their old files untouched).
+// Hands the group written so far to a thread of this process, which flushes it and puts each
+// file in place while the next group is written; first waits for the group handed over before,
+// so at most two groups are open. The saves of that earlier group that failed.
+std::vector<GroupedSaveFailure> PlaceGroupedSavesBehind();
+// Places every group still open and returns the saves that failed at the flush or when put in
+// place (their old files untouched) and have not been returned yet.
 std::vector<GroupedSaveFailure> FinishGroupedSaves();
 constexpr const char* SaveTempPrefix = ".ansimal-save-";
 

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/palette.h"
@@ -173,7 +178,7 @@ TEST_F(ConvertTool, ManyFilesIntoOneFolderEachFailureOneLineTheRestStillDone) {
   WriteHost(dir + "/a/two.ans", "\x1B[32mzwei\r\n");
   WriteHost(dir + "/b/in.ans", "same name as the first one");
   std::vector<std::string> good = {in, dir + "/a/two.ans"};
-  for (int k = 0; k < 12; k++) {  // enough files that workers take turns
+  for (int k = 0; k < 40; k++) {  // enough that workers take turns and a group is placed behind
     good.push_back(dir + "/a/p" + std::to_string(k) + ".ans");
     WriteHost(good.back(), "\x1B[3" + std::to_string(k % 8) + "mBild " + std::to_string(k) + "\r\n");
   }
@@ -185,6 +190,7 @@ TEST_F(ConvertTool, ManyFilesIntoOneFolderEachFailureOneLineTheRestStillDone) {
     std::string out = dir + "/out" + std::to_string(run++);
     std::filesystem::create_directories(out);
     WriteHost(out + "/.ansimal-save-Left01", "left by a save that never finished");  // still tidied away
+    WriteHost(out + "/p7.png", "an old output, replaced");
     ToolRun r = Convert(dir, std::string("--to png --out-dir ") + out + " " + jobs + files);
     EXPECT_EQ(r.exitCode, 1) << jobs;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << jobs << ": " << r.err;
@@ -197,6 +203,61 @@ TEST_F(ConvertTool, ManyFilesIntoOneFolderEachFailureOneLineTheRestStillDone) {
     }
     EXPECT_EQ(ListHost(out).size(), good.size()) << jobs;
   }
+}
+
+// Starts a batch of its workers' own process group, so that a kill takes them all.
+pid_t StartBatch(std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    freopen("/dev/null", "w", stderr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  setpgid(pid, pid);
+  return pid;
+}
+
+// A batch killed at any moment leaves each output whole or missing: files are named only once
+// written and flushed, also while a group is placed behind the conversions.
+TEST_F(ConvertTool, KilledBatchLeavesEveryOutputWholeOrMissing) {
+  constexpr int Files = 150, Kills = 12;
+  std::vector<std::string> args = {ANSIMAL_BINARY_DIR "/ansimal-convert", "--to", "png", "--out-dir", "", "-j", "2"};
+  std::vector<std::string> whole(Files);
+  for (int k = 0; k < Files; k++) {
+    args.push_back(dir + "/p" + std::to_string(k) + ".ans");
+    WriteHost(args.back(), "\x1B[3" + std::to_string(k % 8) + "m" + std::string(k % 80 + 1, 'x') + "\r\n");
+    ASSERT_EQ(Convert(dir, args.back() + " " + dir + "/single.png").exitCode, 0);
+    whole[k] = ReadHost(dir + "/single.png");
+  }
+  // The kills are spread over the time one whole batch takes here and now.
+  args[4] = dir + "/whole";
+  auto started = std::chrono::steady_clock::now();
+  int status = 0;
+  waitpid(StartBatch(args), &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  auto took = std::chrono::steady_clock::now() - started;
+  ASSERT_EQ(ListHost(dir + "/whole").size(), static_cast<size_t>(Files));
+  int partial = 0;
+  for (int kill = 0; kill < Kills; kill++) {
+    std::string out = dir + "/killed" + std::to_string(kill);
+    args[4] = out;
+    pid_t pid = StartBatch(args);
+    std::this_thread::sleep_for(took * (kill + 1) / Kills);
+    ::kill(-pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    std::vector<std::string> names = std::filesystem::exists(out) ? ListHost(out) : std::vector<std::string>{};
+    for (const std::string& name : names) {
+      ASSERT_EQ(name.rfind("p", 0), 0u) << "kill " << kill << " left " << name;
+      EXPECT_EQ(ReadHost(out + "/" + name), whole[std::stoi(name.substr(1))])
+          << "kill " << kill << ": " << name << " is not whole";
+    }
+    partial += !names.empty() && names.size() < static_cast<size_t>(Files);
+  }
+  ::testing::Test::RecordProperty("kills_that_left_some_outputs", partial);
 }
 
 TEST_F(ConvertTool, ManyFilesWithoutKindFolderOrFilesOrWithBadJobsIsRefusedInOneLine) {

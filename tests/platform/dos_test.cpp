@@ -610,6 +610,33 @@ TEST_F(Dos, GroupedSavesAppearWholeAtTheFinishAndReportEachFailure) {
   EXPECT_TRUE(fs::exists(art + "late.ans/inside"));
 }
 
+// A group handed over is placed behind the saves that follow, and its failures come with the
+// next hand-over or the finish; a save of a file said to be missing that is there after all
+// leaves that file as it was and fails alone.
+TEST_F(Dos, GroupsPlacedBehindTheNextOnesReportTheirFailuresLater) {
+#ifndef __linux__
+  GTEST_SKIP() << "saves are grouped only where the host's locks keep a waiting file";
+#endif
+  std::string art = Root + "/art/";
+  pc::GroupSavesPerProcess(true);
+  EXPECT_EQ(pc::HostSaveNewFile(art + "one.ans", "first group"), pc::DosOk);
+  EXPECT_EQ(pc::HostSaveNewFile(art + "file.ans", "not missing after all"), pc::DosOk);
+  EXPECT_TRUE(pc::PlaceGroupedSavesBehind().empty()) << "nothing was handed over before";
+  EXPECT_EQ(pc::GroupedSavesPending(), 0u);
+  EXPECT_EQ(pc::HostSaveFile(art + "file.ans", "second group"), pc::DosOk);
+  EXPECT_EQ(pc::HostSaveNewFile(art + "two.ans", "second group too"), pc::DosOk);
+  std::vector<pc::GroupedSaveFailure> failed = pc::PlaceGroupedSavesBehind();
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0].HostPath, art + "file.ans");
+  EXPECT_EQ(failed[0].Error, pc::DosFileExists);
+  EXPECT_EQ(ReadHost(art + "one.ans"), "first group");
+  EXPECT_TRUE(pc::FinishGroupedSaves().empty());
+  pc::GroupSavesPerProcess(false);
+  EXPECT_EQ(ReadHost(art + "file.ans"), "second group");
+  EXPECT_EQ(ReadHost(art + "two.ans"), "second group too");
+  EXPECT_EQ(ListHost(Root + "/art"), (std::vector<std::string>{"file.ans", "one.ans", "sub", "two.ans"}));
+}
+
 // --- Names the host holds that code page 437 lists alike ---
 
 // The C: path of a host path, as the DOS layer lists it.
