@@ -22,6 +22,7 @@ time is known to the microsecond, unlike a spawned xdotool's.
 Everything it writes goes to build/bench-run/.
 """
 import ctypes
+import glob
 import json
 import os
 import random
@@ -51,7 +52,7 @@ LATENCY_ROUNDS = 24               # single keys and bursts, at least 40 keys in 
 BURST_MAX = 4                     # keys in a burst
 BURST_GAP_MS = (2, 8)             # between the keys of a burst
 ROUND_GAP_MS = (30, 90)           # random gaps, so keys meet the retrace at every phase
-HYPERFINE_RUNS = 30
+HYPERFINE_RUNS = 100              # per command: a single conversion varies by a tenth from run to run
 BATCH_FILES = 10000               # pictures converted in one batch
 ANSILOVE_SAMPLE = 400             # of them run through ansilove one by one; the rest in proportion
 SCALING_FILES = 2000              # pictures for the cores scaling runs
@@ -453,12 +454,22 @@ def timed(command):
 def measure_batch():
     pictures = os.path.join(OUT, "pictures")
     sources = sorted(os.path.join(pictures, n) for n in os.listdir(pictures) if n.endswith(".ans"))
-    names = linked_copies(os.path.join(OUT, "batch-in"), BATCH_FILES, sources)
-    out = os.path.join(OUT, "batch-out")
-    shutil.rmtree(out, ignore_errors=True)
+    folders = [os.path.join(OUT, "batch-" + part) for part in ("in", "out", "ansilove")]
+    # Every file the batches make is removed only at the end: ext4 passes over the inodes of
+    # files deleted in the last minutes when it makes new ones, which would slow the runs
+    # measured after a removal (the scaling runs most, their workers waiting for each other).
+    for folder in folders:
+        shutil.rmtree(folder, ignore_errors=True)
+    try:
+        return batch_runs(sources, *folders)
+    finally:
+        for folder in folders + glob.glob(folders[1] + "-*"):
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+def batch_runs(sources, batch_in, out, theirs_out):
+    names = linked_copies(batch_in, BATCH_FILES, sources)
     ours_wall, ours_cpu = timed([CONVERT, "--to", "png", "--out-dir", out] + names)
-    theirs_out = os.path.join(OUT, "batch-ansilove")
-    shutil.rmtree(theirs_out, ignore_errors=True)
     os.makedirs(theirs_out)
     start, cpu_before = time.monotonic(), os.times()
     for name in names[:ANSILOVE_SAMPLE]:
@@ -478,8 +489,6 @@ def measure_batch():
             runs += 1
             times.append(timed([CONVERT, "--to", "png", "--out-dir", "%s-%d" % (out, runs), "-j", str(jobs)] + few)[0])
         scaling[jobs] = min(times)
-    for k in range(1, runs + 1):
-        shutil.rmtree("%s-%d" % (out, k), ignore_errors=True)
     return {"ours_s": ours_wall, "ours_cpu_s": ours_cpu, "ansilove_s": theirs_wall, "ansilove_cpu_s": theirs_cpu,
             "scaling_s": scaling,
             "cores": len(os.sched_getaffinity(0))}
