@@ -25,6 +25,7 @@ void RandomFrame(unsigned seed = 3) {
   std::uniform_int_distribution<int> colour(0, pc::ScreenColours - 1);
   for (auto& row : pc::Vram)
     for (uint8_t& px : row) px = static_cast<uint8_t>(colour(random));
+  pc::VramWritten();
 }
 
 // Wall time and CPU time of every thread of the process, from the start of the loop.
@@ -65,6 +66,7 @@ void BM_WindowPresentNewFrame(benchmark::State& state) {
   Stopwatch start;
   for (auto _ : state) {
     std::memcpy(pc::Vram, frames[presents % 2], sizeof pc::Vram);
+    pc::VramWritten();
     presents += pc::sdl::ShowFrameIfChanged();
   }
   Report(state, start, presents);
@@ -85,6 +87,7 @@ void BM_WindowPresentOneRow(benchmark::State& state) {
   Stopwatch start;
   for (auto _ : state) {
     pc::Vram[100][0] ^= 1;
+    pc::VramWritten();
     presents += pc::sdl::ShowFrameIfChanged();
   }
   Report(state, start, presents);

@@ -6,6 +6,7 @@
 namespace pc {
 
 uint8_t Vram[ScreenHeight][ScreenWidth];
+uint64_t VramWrites = 0;
 
 namespace {
 Rgb6 Dac[DacEntries];      // the colour table, 6 bits per component
@@ -25,6 +26,7 @@ static Rgb6 EgaColour(int i) {
 void VgaReset() {
   for (auto& row : Vram)
     for (auto& px : row) px = 0;
+  VramWritten();
   for (int i = 0; i < DacEntries; i++) Dac[i] = i < 64 ? EgaColour(i) : Rgb6{0, 0, 0};
   DacWriteIndex = 0;
   DacWriteComponent = 0;

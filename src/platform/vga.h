@@ -18,6 +18,11 @@ constexpr uint8_t RetraceBit = 0x08;
 
 // Screen colour (0..15) of every pixel, row by row.
 extern uint8_t Vram[ScreenHeight][ScreenWidth];
+// Counts the drawing calls that write Vram: each writer calls VramWritten once. A host that
+// finds the count as it was at its last look knows the frame without comparing its 224,000
+// bytes, which was a quarter of the idle editor's CPU time.
+extern uint64_t VramWrites;
+inline void VramWritten() { VramWrites++; }
 
 struct Rgb6 {
   uint8_t r, g, b;  // DAC components, 0..63

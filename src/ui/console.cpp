@@ -38,6 +38,7 @@ static void DrawCell(uint8_t ch) {
   int left = (Col - 1) * pc::GlyphWidth, top = (Row - 1) * ConsoleCellHeight;
   uint64_t black = 0, inkXorBlack = pc::ColourInEveryByte(static_cast<uint8_t>(Colour));
   for (int y = 0; y < ConsoleCellHeight; y++) pc::PaintGlyphRow(&pc::Vram[top + y][left], glyph[y], black, inkXorBlack);
+  pc::VramWritten();
 }
 
 static void NextRow() {

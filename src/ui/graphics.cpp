@@ -47,7 +47,9 @@ static bool OnScreen(int x, int y) {
 }
 
 void PutPixel(int x, int y, int colour) {
-  if (OnScreen(x, y)) pc::Vram[y][x] = static_cast<uint8_t>(colour & 0x0F);
+  if (!OnScreen(x, y)) return;
+  pc::Vram[y][x] = static_cast<uint8_t>(colour & 0x0F);
+  pc::VramWritten();
 }
 
 int GetPixel(int x, int y) { return OnScreen(x, y) ? pc::Vram[y][x] : 0; }
@@ -56,6 +58,7 @@ static void PlotLinePixel(int x, int y) {
   if (!OnScreen(x, y)) return;
   uint8_t& px = pc::Vram[y][x];
   px = WriteMode == XORPut ? (px ^ DrawColour) & 0x0F : DrawColour;
+  pc::VramWritten();
 }
 
 // A span of screen pixels, clipped: [first, last] on one axis, empty when first > last.
@@ -73,6 +76,7 @@ static void FillRect(int x1, int y1, int x2, int y2, int colour) {
   if (xs.first > xs.last) return;
   for (int y = ys.first; y <= ys.last; y++)
     std::memset(&pc::Vram[y][xs.first], colour, static_cast<size_t>(xs.last - xs.first + 1));
+  pc::VramWritten();
 }
 
 void Bar(int x1, int y1, int x2, int y2) { FillRect(x1, y1, x2, y2, FillColour); }
@@ -131,6 +135,7 @@ static bool GlyphWhollyInside(int left) { return left >= 0 && left + pc::GlyphWi
 static void InkGlyph(uint8_t ch, int left, int y, int colour) {
   const uint8_t* glyph = pc::Font8x8[ch];
   Span rows = GlyphRows(y);
+  pc::VramWritten();
   if (GlyphWhollyInside(left)) {
     uint64_t ink = pc::ColourInEveryByte(static_cast<uint8_t>(colour));
     for (int row = rows.first; row <= rows.last; row++) pc::InkGlyphRow(&pc::Vram[y + row][left], glyph[row], ink);
@@ -176,6 +181,7 @@ static inline void PaintCellPairRows(uint8_t* pixels, const uint8_t* left, const
 // text.
 void PaintTextCells(int x, int y, const uint8_t* chars, const uint8_t* inks, const uint8_t* papers, int count) {
   Span rows = GlyphRows(y);
+  pc::VramWritten();
   Span inside = {0, count - 1};
   while (inside.first <= inside.last && !GlyphWhollyInside(x + pc::GlyphWidth * inside.first)) inside.first++;
   while (inside.last >= inside.first && !GlyphWhollyInside(x + pc::GlyphWidth * inside.last)) inside.last--;
@@ -202,7 +208,10 @@ void PaintTextCells(int x, int y, const uint8_t* chars, const uint8_t* inks, con
   }
 }
 
-void ClearDevice() { std::memset(pc::Vram, 0, sizeof pc::Vram); }
+void ClearDevice() {
+  std::memset(pc::Vram, 0, sizeof pc::Vram);
+  pc::VramWritten();
+}
 
 constexpr unsigned ImageHeader = 4;  // width - 1 and height - 1, 16 bits each
 
@@ -229,6 +238,7 @@ void PutImage(int x, int y, const uint8_t* buffer, int mode) {
   int w = (buffer[0] | buffer[1] << 8) + 1;
   int h = (buffer[2] | buffer[3] << 8) + 1;
   const uint8_t* in = buffer + ImageHeader;
+  pc::VramWritten();
   for (int row = 0; row < h; row++)
     for (int col = 0; col < w; col++, in++) {
       int px = x + col, py = y + row;

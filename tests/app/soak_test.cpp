@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <random>
@@ -17,8 +18,10 @@
 #include "app/program.h"
 #include "canvas/canvas.h"
 #include "canvas/typing.h"
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
+#include "platform/vga.h"
 #include "support/menu_script.h"
 #include "support/session.h"
 
@@ -242,6 +245,21 @@ void RepaintAndCheck() {
   hl::Then([events] { CheckWhileWaiting(events); });
 }
 
+// Every change of the framebuffer from one retrace to the next comes with a drawing call counted
+// for it: the window and the page look at the framebuffer only when the count has moved, so an
+// uncounted change would never be shown.
+std::vector<uint8_t> LastFrame;
+uint64_t LastWrites = 0;
+void CheckEveryChangeIsCounted() {
+  const uint8_t* now = &pc::Vram[0][0];
+  if (pc::VramWrites == LastWrites && !std::equal(LastFrame.begin(), LastFrame.end(), now))
+    Problems.push_back("the framebuffer changed without a counted drawing call by retrace " +
+                       std::to_string(pc::RetraceCount()) + ", after " + std::to_string(Scheduled) + " events");
+  LastFrame.assign(now, now + sizeof pc::Vram);
+  LastWrites = pc::VramWrites;
+  hl::CallAt(pc::RetraceCount() + 1, CheckEveryChangeIsCounted);
+}
+
 void ScheduleChunk() {
   hl::CursorToNow();
   for (long end = Scheduled + EventsPerChunk; Scheduled < end && Scheduled < Events;) Action();
@@ -267,6 +285,8 @@ TEST(Soak, HundredThousandEventsThroughTheMainLoop) {
   Scheduled = 0;
   Problems.clear();
   Begin();
+  LastFrame.clear();
+  CheckEveryChangeIsCounted();
   ScheduleChunk();
   int exitCode = RunProgram();
   fs::current_path(oldCwd);

@@ -40,6 +40,7 @@ void Noise() {
   for (auto& row : pc::Vram)
     for (uint8_t& px : row) px = static_cast<uint8_t>(random() % pc::ScreenColours);
   for (int x = 0; x < pc::ScreenWidth; x++) pc::Vram[100][x] = static_cast<uint8_t>(x / 40);  // bands
+  pc::VramWritten();
 }
 
 void ShowPointerAt(int x, int y) {
@@ -69,6 +70,7 @@ bool Capture(const char* way, const Case& c, std::vector<uint32_t>& rgb, int& w,
   // A second frame that differs in a few rows and the pointer's place: the surface sends only
   // those rows, the renderer the whole frame.
   for (int y : {0, 57, 58, 59, 349}) std::fill_n(pc::Vram[y], pc::ScreenWidth, uint8_t(y % pc::ScreenColours));
+  pc::VramWritten();
   pc::HostPointerTo(300, 120);
   pc::sdl::ShowFrameIfChanged();
   bool ok = pc::sdl::ReadWindowPixels(rgb, w, h);

@@ -7,6 +7,7 @@
 #include "platform/font.h"
 #include "platform/headless/headless.h"
 #include "platform/vga.h"
+#include "ui/console.h"
 #include "ui/graphics.h"
 
 namespace {
@@ -109,4 +110,36 @@ TEST_F(Graphics, BarsAndLinesAreClippedToTheScreen) {
   EXPECT_EQ(pc::Vram[349][639], 5);
   EXPECT_EQ(pc::Vram[200][0], 2);
   EXPECT_EQ(pc::Vram[200][639], 2);
+}
+
+// Every call that draws counts itself, so a host that finds the count unchanged may skip looking
+// at the framebuffer: each drawing call of this layer and of the console, on the screen, moves
+// the count.
+TEST_F(Graphics, EveryDrawingCallCountsItself) {
+  static uint8_t image[4 + 3 * 2];
+  GetImage(10, 10, 12, 11, image);
+  static const uint8_t chars[3] = {'a', 'b', 'c'}, colours[3] = {1, 2, 3};
+  struct Call {
+    const char* what;
+    void (*draw)();
+  };
+  static const Call calls[] = {
+      {"PutPixel", [] { PutPixel(5, 5, 3); }},
+      {"Line", [] { Line(0, 0, 30, 9); }},
+      {"Rectangle", [] { Rectangle(2, 2, 40, 20); }},
+      {"Bar", [] { Bar(2, 2, 40, 20); }},
+      {"OutTextXY", [] { OutTextXY(100, 100, "Hallo"); }},
+      {"OutTextXY at an edge", [] { OutTextXY(636, 346, "Ab"); }},
+      {"PaintTextCells", [] { PaintTextCells(8, 10, chars, colours, colours, 3); }},
+      {"PaintTextCells at an edge", [] { PaintTextCells(628, 10, chars, colours, colours, 3); }},
+      {"ClearDevice", [] { ClearDevice(); }},
+      {"PutImage", [] { PutImage(300, 200, image, CopyPut); }},
+      {"ConsoleWriteChar", [] { ConsoleWriteChar('x'); }},
+      {"VgaReset", [] { pc::VgaReset(); }},
+  };
+  for (const Call& c : calls) {
+    uint64_t before = pc::VramWrites;
+    c.draw();
+    EXPECT_NE(pc::VramWrites, before) << c.what;
+  }
 }

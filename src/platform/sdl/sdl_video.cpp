@@ -64,6 +64,7 @@ struct Sources {
 };
 Sources ShownSources{};
 uint8_t ShownVram[ScreenHeight][ScreenWidth];  // the framebuffer the frame on show came from
+uint64_t ShownWrites = ~uint64_t{0};           // VramWrites when ShownVram was last compared
 }  // namespace
 
 static void DrawPointer(uint8_t pixels[ScreenHeight][ScreenWidth], int px, int py) {
@@ -198,7 +199,9 @@ static Sources CurrentSources() {
 bool ShowFrameIfChanged() {
   if (!Window) return false;
   Sources now = CurrentSources();
-  if (!Repaint && now == ShownSources && std::memcmp(Vram, ShownVram, sizeof ShownVram) == 0) return false;
+  bool drawn = VramWrites != ShownWrites;
+  ShownWrites = VramWrites;
+  if (!Repaint && now == ShownSources && (!drawn || std::memcmp(Vram, ShownVram, sizeof ShownVram) == 0)) return false;
   ShownSources = now;
   std::memcpy(ShownVram, Vram, sizeof ShownVram);
   ComposeFrame(Next);
@@ -299,6 +302,7 @@ bool OpenVideo(std::string& error) {
   Shown = Frame{};
   ShownSources = Sources{};
   std::memset(ShownVram, 0, sizeof ShownVram);
+  ShownWrites = ~uint64_t{0};
   Way = ChoosePath();
   bool ready = Way == Path::Surface && SurfaceWorks();
   if (!ready) {

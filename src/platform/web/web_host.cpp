@@ -93,6 +93,7 @@ uint64_t LastPresent = 0;    // retraces started at the last present
 ViewMode Mode = ViewMode::Monitor43;
 Look Shown{};
 uint8_t ShownVram[ScreenHeight][ScreenWidth];
+uint64_t ShownWrites = ~uint64_t{0};  // VramWrites when ShownVram was last compared
 uint32_t Rgba[ScreenHeight * ScreenWidth];  // the frame handed to the page, bytes R, G, B, A
 int CssW = 1, CssH = 1;      // the canvas in CSS pixels, for pointer positions
 std::string StateFolder;     // last folder and unsaved flag told to the page
@@ -159,7 +160,9 @@ static void LookAtFrame(uint64_t now) {
   if (retraces == LastPresent) return;  // at most one present a retrace
   TellState();
   Look look = CurrentLook();
-  if (look == Shown && std::memcmp(Vram, ShownVram, sizeof ShownVram) == 0) return;
+  bool drawn = VramWrites != ShownWrites;
+  ShownWrites = VramWrites;
+  if (look == Shown && (!drawn || std::memcmp(Vram, ShownVram, sizeof ShownVram) == 0)) return;
   Shown = look;
   std::memcpy(ShownVram, Vram, sizeof ShownVram);
   ComposeFrame(true);
