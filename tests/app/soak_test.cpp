@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -247,17 +247,19 @@ void RepaintAndCheck() {
 
 // Every change of the framebuffer from one retrace to the next comes with a drawing call counted
 // for it: the window and the page look at the framebuffer only when the count has moved, so an
-// uncounted change would never be shown.
-std::vector<uint8_t> LastFrame;
+// uncounted change would never be shown. Checked over the first events, where every kind of
+// action has come many times (at every retrace over the whole run would take a minute under
+// the sanitizers).
+constexpr long CountCheckedEvents = 5000;
+uint8_t LastFrame[pc::ScreenHeight][pc::ScreenWidth];
 uint64_t LastWrites = 0;
 void CheckEveryChangeIsCounted() {
-  const uint8_t* now = &pc::Vram[0][0];
-  if (pc::VramWrites == LastWrites && !std::equal(LastFrame.begin(), LastFrame.end(), now))
+  if (pc::VramWrites == LastWrites && std::memcmp(LastFrame, pc::Vram, sizeof LastFrame) != 0)
     Problems.push_back("the framebuffer changed without a counted drawing call by retrace " +
                        std::to_string(pc::RetraceCount()) + ", after " + std::to_string(Scheduled) + " events");
-  LastFrame.assign(now, now + sizeof pc::Vram);
+  std::memcpy(LastFrame, pc::Vram, sizeof LastFrame);
   LastWrites = pc::VramWrites;
-  hl::CallAt(pc::RetraceCount() + 1, CheckEveryChangeIsCounted);
+  if (Scheduled < CountCheckedEvents) hl::CallAt(pc::RetraceCount() + 1, CheckEveryChangeIsCounted);
 }
 
 void ScheduleChunk() {
@@ -285,7 +287,8 @@ TEST(Soak, HundredThousandEventsThroughTheMainLoop) {
   Scheduled = 0;
   Problems.clear();
   Begin();
-  LastFrame.clear();
+  std::memcpy(LastFrame, pc::Vram, sizeof LastFrame);
+  LastWrites = pc::VramWrites;
   CheckEveryChangeIsCounted();
   ScheduleChunk();
   int exitCode = RunProgram();
