@@ -126,12 +126,12 @@ int HostSaveFile(std::string hostPath, const std::string& bytes);
 // such leftovers at the first save of this process only, not at every one, since the search
 // grows with the folder. Off unless asked for; the machine's reset leaves it.
 void TidyFolderOncePerProcess(bool once);
-// Also for batches: a save into a new file (not one overwritten in place) only writes it and
-// keeps it locked (a new output is a file without a name); FinishGroupedSaves then flushes the
-// whole group with one sync of the file system, renames each over its old file (links a new
-// one in) and syncs each folder once. Until then every old file
-// stays as it was, and a kill leaves only leftovers of the pattern above, never a partial file.
-// Off unless asked for, and on Linux only (where locks are real).
+// Also for batches: a save into a new file (not one overwritten in place) only writes it, into
+// a locked temporary file or, for a file that does not exist yet, into one without a name;
+// FinishGroupedSaves then flushes the whole group with one sync of the file system, renames
+// each over its old file or links it in, and syncs again. Until then every old file stays as
+// it was, and a kill leaves only leftovers of the pattern above, never a partial file. Off
+// unless asked for, and on Linux only (where locks are real).
 void GroupSavesPerProcess(bool on);
 size_t GroupedSavesPending();
 // A grouped save of a file the caller found missing (a batch lists its folder once, since a
