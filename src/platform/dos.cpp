@@ -967,8 +967,8 @@ int DosSaveFile(const std::string& dosPath, const std::string& bytes) {
 
 // A batch's new output is written into a file without a name, which it gets once flushed:
 // making it takes no turn at the folder's lock, which the workers of a batch otherwise queue
-// for, and a crash leaves nothing behind. False where the file system makes no such files;
-// the caller then names a temporary file.
+// for, and a crash leaves nothing behind. False where no such file can be made, or linked in
+// for want of /proc; the caller then names a temporary file.
 static bool SaveUnnamed(const std::string& folder, const std::string& host, const std::string& bytes,
                         int& e) {
 #if defined(__linux__) && defined(O_TMPFILE)
