@@ -148,6 +148,8 @@ static int Convert(const std::string& in, const std::string& out) {
   std::string kind = Extension(out);
   if (kind != ".ans" && kind != ".txt" && kind != ".png")
     return Fail("cannot write " + out + ": the extension must be .ans, .txt or .png");
+  static const bool started = (pc::headless::Start(), true);  // the reader's and painter's PC, once
+  (void)started;
   CanvasReset();
   if (!ReadAnsiFile(in, error)) return Fail(error);
   bool ok = kind == ".ans"   ? WriteBytes(out, WithSauce(EncodeAnsi(), InSauce), error)
@@ -294,7 +296,6 @@ static int Batch(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
-  pc::headless::Start();  // the PC the reader and the painter run on, once for every file
   if (argc > 1 && (std::strcmp(argv[1], "--to") == 0 || std::strcmp(argv[1], "--out-dir") == 0 ||
                    std::strncmp(argv[1], "-j", 2) == 0))
     return Batch(argc, argv);
