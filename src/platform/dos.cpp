@@ -993,8 +993,10 @@ static bool SaveUnnamed(const std::string& folder, const std::string& host, cons
 int HostSaveNewFile(const std::string& host, const std::string& bytes) {
   int e;
   std::string folder = FolderOf(host);
-  if (Group.On) RemoveStaleTemps(folder);  // once a process in a batch
-  if (Group.On && SaveUnnamed(folder, host, bytes, e)) return e;
+  if (Group.On) {
+    RemoveStaleTemps(folder);  // once a process in a batch
+    if (SaveUnnamed(folder, host, bytes, e)) return e;
+  }
   return HostSaveFile(host, bytes);
 }
 
@@ -1110,11 +1112,14 @@ static std::vector<GroupedSaveFailure> PlaceGroup(const std::vector<PendingSave>
     if (!e && p.Temp.empty()) linked.push_back(p.Fd);
   }
   // A linked file's count of names lies in its own record, which the folder's flush does not
-  // write: without it a crash would leave a name for a file recorded as having none.
-  if (!linked.empty() && !(together && FlushedTogether(group)))
+  // write: without it a crash would leave a name for a file recorded as having none. A second
+  // sync of the file system writes those records and the folders alike.
+  bool synced = !linked.empty() && together && FlushedTogether(group);
+  if (!linked.empty() && !synced)
     for (int fd : linked) fsync(fd);
   for (const PendingSave& p : group) close(p.Fd);
-  for (const std::string& folder : folders) SyncFolder(folder);
+  if (!synced)
+    for (const std::string& folder : folders) SyncFolder(folder);
   return failed;
 }
 
