@@ -100,6 +100,7 @@ static void ProgramRetraceWork() {
   busy = true;
   if (EndSignalled()) EndBySignal();
   RecoveryTick(pc::CurrentHost().Now());
+  pc::RetraceWorkDue = RecoveryDue();
   busy = false;
 }
 

@@ -288,6 +288,12 @@ void RecoveryTick(uint64_t now) {
   if (WriteCopy()) PendingSince = Never;
 }
 
+uint64_t RecoveryDue() {
+  if (Folder.empty() || PendingSince == Never) return Never;
+  uint64_t due = PendingSince + RecoveryDelayMicros;
+  return LastWrite == Never ? due : std::max(due, LastWrite + RecoverySpacingMicros);
+}
+
 // --- The offer at start-up ---
 
 // Copies and lock files in the folder by name, without their suffix, each name once.

@@ -22,6 +22,9 @@ void RecoveryReset();
 
 // Once a retrace: writes the copy when it is due.
 void RecoveryTick(uint64_t nowMicros);
+// When a tick may next write a copy (UINT64_MAX while none waits), so that an idle editor
+// need not tick at every retrace.
+uint64_t RecoveryDue();
 // The picture is safe on disk (a save, or "Neu" on a saved picture): its copy goes. Open does
 // not call it, so work that Open replaced stays in the copy until the next change is written.
 void RemoveRecoveryCopy();

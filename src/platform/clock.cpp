@@ -1,27 +1,35 @@
 // Retrace bookkeeping on top of the host's notion of time.
 #include "platform/clock.h"
 
+#include <algorithm>
+
 #include "platform/host.h"
+#include "platform/vga.h"
 
 namespace pc {
 
 namespace {
 uint64_t RetracesSeen = 0;  // retraces whose start has been announced to the devices
 int EmptyPolls = 0;         // polls in a row that found nothing new
+uint64_t TimeLooks = 0;     // the program's looks at the clock and waits for it
+// Both counts as the program last went idle; the first idle after a reset never sleeps long.
+uint64_t LooksAtIdle = UINT64_MAX, WritesAtIdle = 0;
 }  // namespace
 
 void ClockReset() {
   RetracesSeen = 0;
   EmptyPolls = 0;
+  LooksAtIdle = UINT64_MAX;
 }
 
 // Rounded up, so that the retrace count at that very moment already includes retrace k.
 uint64_t RetraceStart(uint64_t k) { return (k * 1000000 + RetraceHz - 1) / RetraceHz; }
 
+static uint64_t RetracesAt(uint64_t micros) { return micros * RetraceHz / 1000000 + 1; }
+
 // Announces every retrace that has started since the last look.
 static void CatchUp() {
-  uint64_t now = CurrentHost().Now();
-  uint64_t count = now * RetraceHz / 1000000 + 1;
+  uint64_t count = RetracesAt(CurrentHost().Now());
   while (RetracesSeen < count) {
     RetracesSeen++;
     OnRetraceStart();
@@ -29,11 +37,12 @@ static void CatchUp() {
 }
 
 uint64_t NowMicros() {
+  TimeLooks++;
   CatchUp();
   return CurrentHost().Now();
 }
 
-uint64_t RetraceCount() { return NowMicros() * RetraceHz / 1000000 + 1; }
+uint64_t RetraceCount() { return RetracesAt(NowMicros()); }
 
 bool InRetrace() {
   uint64_t now = NowMicros();
@@ -41,6 +50,7 @@ bool InRetrace() {
 }
 
 void AdvanceTo(uint64_t micros) {
+  TimeLooks++;
   if (micros > CurrentHost().Now()) CurrentHost().AdvanceTo(micros);
   CatchUp();
 }
@@ -54,12 +64,41 @@ void PollHost() {
   CatchUp();
 }
 
+// Nothing but polls since the program last went idle: no look at the clock, nothing drawn.
+static bool OnlyPolledSinceIdle() {
+  bool only = TimeLooks == LooksAtIdle && VramWrites == WritesAtIdle;
+  LooksAtIdle = TimeLooks;
+  WritesAtIdle = VramWrites;
+  return only;
+}
+
+// The first retrace to start at or after a moment.
+static uint64_t RetraceStartFrom(uint64_t micros) {
+  uint64_t k = micros / 1000000 * RetraceHz + micros % 1000000 * RetraceHz / 1000000;
+  return RetraceStart(k) >= micros ? RetraceStart(k) : RetraceStart(k + 1);
+}
+
+// How long an idle may last where input ends it: to the next retrace, or, for a program that
+// only polls, to the retrace at which its retrace work is due, at most IdleRetracesMax on.
+static uint64_t IdleEnd(uint64_t now) {
+  uint64_t next = RetraceStart(RetracesAt(now));
+  if (!OnlyPolledSinceIdle()) return next;
+  uint64_t last = RetraceStart(RetracesAt(now) + IdleRetracesMax - 1);
+  if (RetraceWork && RetraceWorkDue < last) last = std::max(next, RetraceStartFrom(RetraceWorkDue));
+  return last;
+}
+
 // An idle program waits for the next retrace, or for input if that comes first, so that a key
 // reaches the screen without waiting out the rest of the retrace period.
 static void IdleToNextRetrace() {
-  uint64_t next = RetraceStart(RetraceCount());
   const Host& host = CurrentHost();
-  if (next > host.Now()) (host.Idle ? host.Idle : host.AdvanceTo)(next);
+  uint64_t now = host.Now();
+  if (host.Idle) {
+    uint64_t end = IdleEnd(now);
+    if (end > now) host.Idle(end);
+  } else if (RetraceStart(RetracesAt(now)) > now) {
+    host.AdvanceTo(RetraceStart(RetracesAt(now)));
+  }
   CatchUp();
 }
 

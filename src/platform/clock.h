@@ -29,5 +29,10 @@ void DelayMillis(uint32_t ms);
 void PollHost();
 void NotePoll(bool news);
 constexpr int IdlePollLimit = 20;
+// A program that has only polled since it last went idle (no look at the clock, nothing drawn)
+// cannot tell one retrace's wait from several, so where input ends a wait it sleeps on until
+// its retrace work is due, at most this many retraces: an idle window wakes a few times a
+// second instead of at every retrace.
+constexpr int IdleRetracesMax = 17;
 
 }  // namespace pc

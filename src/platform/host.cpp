@@ -56,6 +56,7 @@ bool TakeDroppedFile(std::string& path) {
 }
 
 void (*RetraceWork)() = nullptr;
+uint64_t RetraceWorkDue = 0;
 
 void OnRetraceStart() {
   ApplyQueuedButtons();
@@ -76,6 +77,7 @@ void ResetMachine() {
   CloseRequested = false;
   DropWaiting = false;
   DroppedPath.clear();
+  RetraceWorkDue = 0;
   ClockReset();
   VgaReset();
   KeyboardReset();

@@ -42,6 +42,9 @@ void OnRetraceStart();
 // What the program does once a retrace whatever it is busy with (a copy of the picture, an end
 // asked for by a signal). It must not wait for time itself.
 extern void (*RetraceWork)();
+// The host time from which the retrace work next has something to do, kept up to date by that
+// work itself; 0 (as after a reset) means at every retrace.
+extern uint64_t RetraceWorkDue;
 
 // The host asked the program to end (window close button); cleared by whoever takes it.
 extern bool CloseRequested;

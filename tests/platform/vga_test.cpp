@@ -83,3 +83,56 @@ TEST(Clock, AnIdleProgramWaitsForTheNextRetraceOrInputWhicheverComesFirst) {
   EXPECT_EQ(pc::NowMicros(), pc::RetraceStart(3) + 3000);
   pc::headless::Start();
 }
+
+namespace {
+void NoWork() {}
+void Polls() {
+  for (int i = 0; i < pc::IdlePollLimit; i++) pc::NotePoll(false);
+}
+}  // namespace
+
+// Each idle's end in retraces from the one it began in, after what the program did between.
+TEST(Clock, AProgramThatOnlyPollsSleepsUntilInputOrItsRetraceWorkIsDue) {
+  pc::headless::Start();
+  IdleNow = pc::RetraceStart(3) + 2000;
+  pc::InstallHost({IdleHostNow, IdleHostAdvanceTo, LateHostPump, LateHostTone, IdleHostIdle});
+  Polls();  // the first idle after a reset
+  struct Case {
+    const char* between;
+    void (*act)();
+    uint64_t retraces;  // the wait asked for ends at the start of this retrace, counted on
+  } cases[] = {
+      {"only polls", [] {}, pc::IdleRetracesMax},
+      {"a look at the clock", [] { pc::NowMicros(); }, 1},
+      {"only polls again", [] {}, pc::IdleRetracesMax},
+      {"a drawing call", [] { pc::VramWritten(); }, 1},
+      {"a wait", [] { pc::AdvanceTo(IdleNow + 10); }, 1},
+      {"retrace work due 5 retraces on",
+       [] {
+         pc::RetraceWork = NoWork;
+         pc::RetraceWorkDue = pc::RetraceStart(IdleNow * pc::RetraceHz / 1000000 + 5) - 100;
+       },
+       5},
+      {"retrace work overdue", [] { pc::RetraceWorkDue = 0; }, 1},
+      {"retrace work with nothing to do", [] { pc::RetraceWorkDue = UINT64_MAX; },
+       pc::IdleRetracesMax},
+  };
+  for (const Case& c : cases) {
+    c.act();
+    uint64_t count = IdleNow * pc::RetraceHz / 1000000 + 1;
+    Polls();
+    EXPECT_EQ(IdleAskedFor, pc::RetraceStart(count + c.retraces - 1)) << "after " << c.between;
+  }
+  pc::RetraceWork = nullptr;
+  pc::headless::Start();
+}
+
+// Without a host that wakes on input, every idle ends at the next retrace.
+TEST(Clock, WithoutAnIdleOfTheHostsAProgramThatOnlyPollsWaitsOneRetrace) {
+  pc::headless::Start();
+  for (int round = 0; round < 3; round++) {
+    uint64_t next = pc::RetraceStart(pc::RetraceCount());
+    Polls();
+    EXPECT_EQ(pc::headless::VirtualNow(), next);
+  }
+}
