@@ -196,9 +196,10 @@ static int Info(const std::string& in) {
 // New files a worker writes before it hands them to its thread that flushes them together and
 // puts them in place while the worker goes on: a sync per file would make the disk, not the
 // conversion, set the pace. Measured with 2000 pictures, 32 keeps the workers of -j 8 busiest
-// (each group's flush and links then overlap the others' conversions); each file stays open
-// until placed, two groups at most.
-constexpr size_t SyncGroup = 32;
+// (each group's flush and links then overlap the others' conversions). While the group before
+// is still being placed the worker writes on rather than wait for it, up to SyncGroupMost, so
+// a slow disk makes fewer, larger groups. Each file stays open until placed (512 at most).
+constexpr size_t SyncGroup = 32, SyncGroupMost = 256;
 
 static size_t Report(const std::vector<pc::GroupedSaveFailure>& failures) {
   for (const pc::GroupedSaveFailure& f : failures)
@@ -220,7 +221,9 @@ static size_t ConvertBatchItem(size_t i) {
       failed = Fail(BatchIn[i] + ": " + e.what()) != 0;
     }
   }
-  return pc::GroupedSavesPending() >= SyncGroup ? failed + Report(pc::PlaceGroupedSavesBehind()) : failed;
+  size_t pending = pc::GroupedSavesPending();
+  bool handOver = pending >= SyncGroupMost || (pending >= SyncGroup && !pc::GroupedSavesPlacing());
+  return handOver ? failed + Report(pc::PlaceGroupedSavesBehind()) : failed;
 }
 
 // The names the output folder holds: an output not among them needs no look before it is

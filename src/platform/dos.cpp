@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -1131,7 +1132,10 @@ namespace {
 std::thread Behind;
 std::vector<PendingSave> BehindGroup;  // the thread's alone until it is joined
 std::vector<GroupedSaveFailure> BehindFailed;
+std::atomic<bool> BehindBusy{false};  // from the hand-over to the end of the thread's work
 }  // namespace
+
+bool GroupedSavesPlacing() { return BehindBusy.load(std::memory_order_acquire); }
 
 static std::vector<GroupedSaveFailure> JoinBehind() {
   if (Behind.joinable()) Behind.join();
@@ -1140,6 +1144,7 @@ static std::vector<GroupedSaveFailure> JoinBehind() {
 }
 #else
 static std::vector<GroupedSaveFailure> JoinBehind() { return {}; }
+bool GroupedSavesPlacing() { return false; }
 #endif
 
 static void Append(std::vector<GroupedSaveFailure>& to, const std::vector<GroupedSaveFailure>& more) {
@@ -1152,8 +1157,13 @@ std::vector<GroupedSaveFailure> PlaceGroupedSavesBehind() {
   BehindGroup = std::move(Group.Pending);
   Group.Pending.clear();
   try {
-    Behind = std::thread([] { BehindFailed = PlaceGroup(BehindGroup); });
+    BehindBusy.store(true, std::memory_order_release);
+    Behind = std::thread([] {
+      BehindFailed = PlaceGroup(BehindGroup);
+      BehindBusy.store(false, std::memory_order_release);
+    });
   } catch (const std::system_error&) {  // no thread to be had: placed here and now
+    BehindBusy.store(false, std::memory_order_release);
     Append(failed, PlaceGroup(BehindGroup));
     BehindGroup.clear();
   }

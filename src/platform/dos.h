@@ -147,6 +147,8 @@ struct GroupedSaveFailure {
 // file in place while the next group is written; first waits for the group handed over before,
 // so at most two groups are open. The saves of that earlier group that failed.
 std::vector<GroupedSaveFailure> PlaceGroupedSavesBehind();
+// True while the group handed over last is still being placed.
+bool GroupedSavesPlacing();
 // Places every group still open and returns the saves that failed at the flush or when put in
 // place (their old files untouched) and have not been returned yet.
 std::vector<GroupedSaveFailure> FinishGroupedSaves();
