@@ -428,15 +428,16 @@ def measure_convert():
     return rows
 
 
-def linked_copies(folder, count, sources):
-    """count pictures in folder, links to the sources in turn."""
+def copies(folder, count, sources):
+    """count pictures in folder, copies of the sources in turn: an archive's files are files of
+    their own (links to a few would have every worker share those few files' pages)."""
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     names = []
     for i in range(count):
         src = sources[i % len(sources)]
         name = os.path.join(folder, "%05d-%s" % (i, os.path.basename(src)))
-        os.symlink(src, name)
+        shutil.copyfile(src, name)
         names.append(name)
     return names
 
@@ -468,7 +469,7 @@ def measure_batch():
 
 
 def batch_runs(sources, batch_in, out, theirs_out):
-    names = linked_copies(batch_in, BATCH_FILES, sources)
+    names = copies(batch_in, BATCH_FILES, sources)
     ours_wall, ours_cpu = timed([CONVERT, "--to", "png", "--out-dir", out] + names)
     os.makedirs(theirs_out)
     start, cpu_before = time.monotonic(), os.times()
@@ -490,8 +491,19 @@ def batch_runs(sources, batch_in, out, theirs_out):
             times.append(timed([CONVERT, "--to", "png", "--out-dir", "%s-%d" % (out, runs), "-j", str(jobs)] + few)[0])
         scaling[jobs] = min(times)
     return {"ours_s": ours_wall, "ours_cpu_s": ours_cpu, "ansilove_s": theirs_wall, "ansilove_cpu_s": theirs_cpu,
-            "scaling_s": scaling,
+            "scaling_s": scaling, "probe_ms": scaling_probe(),
             "cores": len(os.sched_getaffinity(0))}
+
+
+def scaling_probe():
+    """Wall ms of the work with no files (the conversion in memory, a loop over buffers) in 1
+    and in the most processes of the scaling runs, the better of two each."""
+    probe = {}
+    for jobs in (1, SCALING_JOBS[-1]):
+        runs = [subprocess.run([BENCH, "--scaling-probe", str(jobs), str(SCALING_FILES)], check=True,
+                               capture_output=True, text=True).stdout.split() for _ in range(2)]
+        probe[jobs] = [min(float(r[k]) for r in runs) for k in (0, 1)]
+    return probe
 
 
 # --- The table ---
@@ -620,6 +632,12 @@ def summary(gb, gpu, convert, batch, editor, load):
         efficiency = base / (jobs * seconds)
         rows.append(row("batch of %d with -j %d" % (SCALING_FILES, jobs), "%.0f %% of linear" % (100 * efficiency),
                         ">= 80 %", 0.8 / efficiency, "%.2f s against %.2f s with -j 1" % (seconds, base)))
+    probe, most = batch["probe_ms"], SCALING_JOBS[-1]
+    convert_eff, loop_eff = (probe[1][k] / (most * probe[most][k]) for k in (0, 1))
+    rows.append(row("the same work with no files in %d processes" % most, "%.0f %% of linear" % (100 * convert_eff),
+                    note="the machine's own ceiling for -j %d: %d conversions painted and encoded in memory,"
+                    " %.0f ms against %.0f ms in one process; a plain loop over buffers of the same size %.0f %%"
+                    % (most, SCALING_FILES, probe[most][0], probe[1][0], 100 * loop_eff)))
     shown = {"BM_CanvasRedrawRows", "BM_MemsetCanvasPixels", "BM_MemsetFramebuffer", "BM_WindowPresentNewFrame",
              "BM_WindowPresentOneRow", "BM_WindowPresentSameFrame", "BM_WindowIdleCpu", "BM_WindowKeyToScreen",
              "BM_UndoRedoWholeCanvasStep", "BM_StepRecordingThatKeepsNothing", "BM_ThousandTypedCharacters"}
