@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/host.h"
+#include "platform/mouse_driver.h"
 #include "platform/vga.h"
 
 namespace pc {
@@ -80,9 +81,10 @@ static uint64_t RetraceStartFrom(uint64_t micros) {
 
 // How long an idle may last where input ends it: to the next retrace, or, for a program that
 // only polls, to the retrace at which its retrace work is due, at most IdleRetracesMax on.
+// Mouse buttons reach the program at a retrace start, so one that came waits no longer.
 static uint64_t IdleEnd(uint64_t now) {
   uint64_t next = RetraceStart(RetracesAt(now));
-  if (!OnlyPolledSinceIdle()) return next;
+  if (!OnlyPolledSinceIdle() || ButtonsQueued()) return next;
   uint64_t last = RetraceStart(RetracesAt(now) + IdleRetracesMax - 1);
   if (RetraceWork && RetraceWorkDue < last) last = std::max(next, RetraceStartFrom(RetraceWorkDue));
   return last;

@@ -121,6 +121,8 @@ void ApplyQueuedButtons() {
   }
 }
 
+bool ButtonsQueued() { return QueueCount > 0; }
+
 bool PointerVisible() { return Level == 0; }
 int PointerX() { return X; }
 int PointerY() { return Y; }

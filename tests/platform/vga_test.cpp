@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
+#include "platform/mouse_driver.h"
 #include "platform/vga.h"
 #include "ui/retrace.h"
 
@@ -116,6 +117,7 @@ TEST(Clock, AProgramThatOnlyPollsSleepsUntilInputOrItsRetraceWorkIsDue) {
       {"retrace work overdue", [] { pc::RetraceWorkDue = 0; }, 1},
       {"retrace work with nothing to do", [] { pc::RetraceWorkDue = UINT64_MAX; },
        pc::IdleRetracesMax},
+      {"a mouse button that came", [] { pc::HostButton(0, true); }, 1},
   };
   for (const Case& c : cases) {
     c.act();
