@@ -31,10 +31,7 @@ static uint64_t RetracesAt(uint64_t micros) { return micros * RetraceHz / 100000
 // Announces every retrace that has started since the last look.
 static void CatchUp() {
   uint64_t count = RetracesAt(CurrentHost().Now());
-  while (RetracesSeen < count) {
-    RetracesSeen++;
-    OnRetraceStart();
-  }
+  while (RetracesSeen < count) OnRetraceStart(RetraceStart(RetracesSeen++));
 }
 
 uint64_t NowMicros() {

@@ -58,8 +58,8 @@ bool TakeDroppedFile(std::string& path) {
 void (*RetraceWork)() = nullptr;
 uint64_t RetraceWorkDue = 0;
 
-void OnRetraceStart() {
-  ApplyQueuedButtons();
+void OnRetraceStart(uint64_t startMicros) {
+  ApplyQueuedButtons(startMicros);
   if (RetraceWork) RetraceWork();
 }
 

@@ -38,7 +38,7 @@ bool TakeDroppedFile(std::string& path);
 
 // Called by the clock for every retrace that starts: applies queued mouse buttons, then runs
 // the program's retrace work, if it set any.
-void OnRetraceStart();
+void OnRetraceStart(uint64_t startMicros);
 // What the program does once a retrace whatever it is busy with (a copy of the picture, an end
 // asked for by a signal). It must not wait for time itself.
 extern void (*RetraceWork)();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/clock.h"
+#include "platform/host.h"
 #include "platform/vga.h"
 
 namespace pc {
@@ -15,6 +16,7 @@ constexpr int ButtonQueueSize = 64;
 struct ButtonChange {
   uint8_t bit;  // 1 left, 2 right, 4 middle
   bool down;
+  uint64_t at;  // host time it came
 };
 
 int Level = -1;                 // visibility level; visible at 0
@@ -103,16 +105,17 @@ void HostPointerTo(int x, int y) {
 
 void HostButton(int button, bool down) {
   if (button < 0 || button > 2 || QueueCount == ButtonQueueSize) return;
-  Queue[(QueueHead + QueueCount) % ButtonQueueSize] = {static_cast<uint8_t>(1 << button), down};
+  Queue[(QueueHead + QueueCount) % ButtonQueueSize] = {static_cast<uint8_t>(1 << button), down, CurrentHost().Now()};
   QueueCount++;
 }
 
 // Changes of different buttons apply together, so two buttons pressed at once are seen as
 // both and never one alone first; a second change of a button already changed waits for the
-// next retrace, so a press and release within one retrace is still seen pressed.
-void ApplyQueuedButtons() {
+// next retrace, so a press and release within one retrace is still seen pressed. A change that
+// came after the retrace started (announced late, after a long idle) waits for the next one.
+void ApplyQueuedButtons(uint64_t retraceStart) {
   uint8_t changed = 0;
-  while (QueueCount > 0 && !(changed & Queue[QueueHead].bit)) {
+  while (QueueCount > 0 && !(changed & Queue[QueueHead].bit) && Queue[QueueHead].at <= retraceStart) {
     ButtonChange c = Queue[QueueHead];
     QueueHead = (QueueHead + 1) % ButtonQueueSize;
     QueueCount--;

@@ -16,7 +16,8 @@ void MouseInterrupt(MouseRegisters& regs);
 // Host side.
 void HostPointerTo(int x, int y);           // screen pixels; the driver clamps to its limits
 void HostButton(int button, bool down);     // 0 left, 1 right, 2 middle; queued
-void ApplyQueuedButtons();  // at a retrace start: the queued changes up to a button's second
+// At a retrace start: the changes queued by then, up to a button's second.
+void ApplyQueuedButtons(uint64_t retraceStart);
 bool ButtonsQueued();       // changes wait for the next retrace start
 
 // What the backend needs to draw the pointer over a shown frame.

@@ -129,6 +129,27 @@ TEST(Clock, AProgramThatOnlyPollsSleepsUntilInputOrItsRetraceWorkIsDue) {
   pc::headless::Start();
 }
 
+static uint16_t ButtonsPolled() {
+  pc::MouseRegisters r = {3, 0, 0, 0};
+  pc::MouseInterrupt(r);  // the poll announces the retraces that have started
+  return r.bx;
+}
+
+// After a long idle the retraces it slept through are announced at its end; a button that came
+// only then still waits for the next retrace start, as it would have without the long sleep.
+TEST(Clock, AButtonWaitsForTheRetraceAfterItCameEvenWhenEarlierOnesAreAnnouncedLate) {
+  pc::headless::Start();
+  IdleNow = pc::RetraceStart(3) + 100;
+  pc::InstallHost({IdleHostNow, IdleHostAdvanceTo, LateHostPump, LateHostTone, IdleHostIdle});
+  EXPECT_EQ(ButtonsPolled(), 0);
+  IdleNow = pc::RetraceStart(5) + 3000;
+  pc::HostButton(0, true);
+  EXPECT_EQ(ButtonsPolled(), 0);  // retraces 4 and 5 started before it came
+  IdleNow = pc::RetraceStart(6);
+  EXPECT_EQ(ButtonsPolled(), 1);
+  pc::headless::Start();
+}
+
 // Without a host that wakes on input, every idle ends at the next retrace.
 TEST(Clock, WithoutAnIdleOfTheHostsAProgramThatOnlyPollsWaitsOneRetrace) {
   pc::headless::Start();
