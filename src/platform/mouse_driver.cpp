@@ -105,7 +105,8 @@ void HostPointerTo(int x, int y) {
 
 void HostButton(int button, bool down) {
   if (button < 0 || button > 2 || QueueCount == ButtonQueueSize) return;
-  Queue[(QueueHead + QueueCount) % ButtonQueueSize] = {static_cast<uint8_t>(1 << button), down, CurrentHost().Now()};
+  Queue[(QueueHead + QueueCount) % ButtonQueueSize] = {static_cast<uint8_t>(1 << button), down,
+                                                       CurrentHost().Now()};
   QueueCount++;
 }
 
