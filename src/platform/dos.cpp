@@ -39,8 +39,10 @@ constexpr time_t StaleSaveSeconds = 60;  // where files take no lock, a temporar
 // (a converter's workers) lose a fresh name to another's clean-up one time in ten or so, so
 // a few in a row happen; only a folder where that never ends fails the save.
 constexpr int TempAttempts = 32;
+#if defined(__linux__)
 constexpr const char* AclAccess = "system.posix_acl_access";  // the access list's attribute
 constexpr const char* ProcFdFolder = "/proc/self/fd/";  // names of the open files, for linkat
+#endif
 
 struct Drive {
   std::string Root;               // host folder that is the drive's root; empty when absent
@@ -953,6 +955,7 @@ static int KeepProperties(int fd, const std::string& old, const struct stat& st)
 #if defined(__linux__)
   return CopyXattrs(old, fd);
 #else
+  (void)old;
   return DosOk;
 #endif
 }
