@@ -70,10 +70,9 @@ static bool OnlyPolledSinceIdle() {
   return only;
 }
 
-// The first retrace to start at or after a moment.
+// The first retrace to start at or after a moment: the one after those started just before it.
 static uint64_t RetraceStartFrom(uint64_t micros) {
-  uint64_t k = micros / 1000000 * RetraceHz + micros % 1000000 * RetraceHz / 1000000;
-  return RetraceStart(k) >= micros ? RetraceStart(k) : RetraceStart(k + 1);
+  return micros == 0 ? 0 : RetraceStart(RetracesAt(micros - 1));
 }
 
 // How long an idle may last where input ends it: to the next retrace, or, for a program that
@@ -92,12 +91,8 @@ static uint64_t IdleEnd(uint64_t now) {
 static void IdleToNextRetrace() {
   const Host& host = CurrentHost();
   uint64_t now = host.Now();
-  if (host.Idle) {
-    uint64_t end = IdleEnd(now);
-    if (end > now) host.Idle(end);
-  } else if (RetraceStart(RetracesAt(now)) > now) {
-    host.AdvanceTo(RetraceStart(RetracesAt(now)));
-  }
+  uint64_t end = host.Idle ? IdleEnd(now) : RetraceStart(RetracesAt(now));
+  if (end > now) (host.Idle ? host.Idle : host.AdvanceTo)(end);
   CatchUp();
 }
 

@@ -105,6 +105,7 @@ struct PendingSave {
 struct SaveGroup {
   bool On = false;
   std::vector<PendingSave> Pending;
+  std::string NoUnnamedIn;  // a folder whose file system makes no files without a name
 };
 SaveGroup Group;
 }  // namespace
@@ -977,8 +978,10 @@ static bool SaveUnnamed(const std::string& folder, const std::string& host, cons
                         int& e) {
 #if defined(__linux__) && defined(O_TMPFILE)
   static const bool linkable = access(ProcFdFolder, X_OK) == 0;
-  if (!linkable) return false;
+  if (!linkable || folder == Group.NoUnnamedIn) return false;
   int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);  // the umask applies
+  // Asked once a folder, not once in the batch's look and again in the ordinary save.
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) Group.NoUnnamedIn = folder;
   struct stat mine;
   if (fd < 0 || fstat(fd, &mine) != 0) {
     if (fd >= 0) close(fd);
