@@ -14,9 +14,9 @@
 #include "app/program.h"
 #include "echo_demo.h"
 #include "pictures.h"
-#include "platform/headless/headless.h"
-#include "platform/sdl/sdl_host.h"
-#include "platform/vga.h"
+#include "hosts/headless/headless.h"
+#include "hosts/sdl/sdl_host.h"
+#include "pc/vga.h"
 #include "scaling_probe.h"
 
 static bool Never() { return false; }

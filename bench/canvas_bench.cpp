@@ -7,8 +7,8 @@
 #include "app/program.h"
 #include "canvas/canvas.h"
 #include "pictures.h"
-#include "platform/headless/headless.h"
-#include "platform/vga.h"
+#include "hosts/headless/headless.h"
+#include "pc/vga.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/font.h"
-#include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/mouse_driver.h"
-#include "platform/speaker.h"
-#include "platform/vga.h"
+#include "pc/font.h"
+#include "pc/host.h"
+#include "pc/keyboard.h"
+#include "pc/mouse_driver.h"
+#include "pc/speaker.h"
+#include "pc/vga.h"
 
 namespace {
 constexpr int CellW = 8, CellH = 14;

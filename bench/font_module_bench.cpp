@@ -13,8 +13,8 @@
 #include <string>
 
 #include "canvas/canvas.h"
-#include "platform/dos.h"
-#include "platform/headless/headless.h"
+#include "pc/dos.h"
+#include "hosts/headless/headless.h"
 #include "textgen/font_module.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "echo_demo.h"
-#include "platform/host.h"
-#include "platform/sdl/sdl_host.h"
-#include "platform/sdl/sdl_stats.h"
+#include "pc/host.h"
+#include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/sdl_stats.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <random>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/sdl/sdl_host.h"
-#include "platform/sdl/sdl_stats.h"
-#include "platform/sdl/sdl_video.h"
-#include "platform/vga.h"
+#include "pc/clock.h"
+#include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/sdl_stats.h"
+#include "hosts/sdl/sdl_video.h"
+#include "pc/vga.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "files/ansi_reader.h"
-#include "platform/dos.h"
-#include "platform/headless/headless.h"
+#include "pc/dos.h"
+#include "hosts/headless/headless.h"
 
 namespace {
 

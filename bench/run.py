@@ -16,7 +16,7 @@ Started by `make bench` after the RelWithDebInfo build in build/. It starts its 
 Each figure is printed beside its goal and the ratio of the two; build/bench-run/figures.md
 holds the same table for the README.
 The editor is watched through its window host's frame log (ANSIMAL_FRAME_LOG, see
-src/platform/sdl/sdl_host.h): a line per present with the monotonic time and the framebuffer's
+src/hosts/sdl/sdl_host.h): a line per present with the monotonic time and the framebuffer's
 fingerprint. Keys and clicks go in through XTest (libXtst, loaded with ctypes), whose send
 time is known to the microsecond, unlike a spawned xdotool's.
 Everything it writes goes to build/bench-run/.

@@ -13,9 +13,9 @@
 #include "app/program.h"
 #include "canvas/canvas.h"
 #include "pictures.h"
-#include "platform/headless/headless.h"
-#include "platform/png.h"
-#include "platform/vga.h"
+#include "hosts/headless/headless.h"
+#include "hosts/png.h"
+#include "pc/vga.h"
 
 namespace {
 

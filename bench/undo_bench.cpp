@@ -12,7 +12,7 @@
 #include "canvas/undo.h"
 #include "commands/commands.h"
 #include "pictures.h"
-#include "platform/headless/headless.h"
+#include "hosts/headless/headless.h"
 
 namespace {
 

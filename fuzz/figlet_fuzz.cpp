@@ -16,9 +16,9 @@
 
 #include "canvas/canvas.h"
 #include "fuzz_files.h"
-#include "platform/cp437.h"
-#include "platform/dos.h"
-#include "platform/headless/headless.h"
+#include "pc/cp437.h"
+#include "pc/dos.h"
+#include "hosts/headless/headless.h"
 #include "textgen/figlet.h"
 #include "textgen/font_module.h"
 

@@ -11,8 +11,8 @@
 
 #include "canvas/canvas.h"
 #include "fuzz_files.h"
-#include "platform/dos.h"
-#include "platform/headless/headless.h"
+#include "pc/dos.h"
+#include "hosts/headless/headless.h"
 #include "textgen/font_module.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "canvas/canvas.h"
-#include "platform/dos.h"
-#include "platform/headless/headless.h"
+#include "pc/dos.h"
+#include "hosts/headless/headless.h"
 
 inline std::string& FuzzFolder() {
   static std::string folder;  // host path of the process's own folder

@@ -10,7 +10,7 @@
 
 #include "canvas/canvas.h"
 #include "files/ansi_writer.h"
-#include "platform/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "textgen/figlet.h"
 
 namespace fs = std::filesystem;

@@ -6,8 +6,8 @@
 
 #include "app/program.h"
 #include "files/recovery.h"
-#include "platform/signals.h"
-#include "platform/sdl/sdl_host.h"
+#include "pc/signals.h"
+#include "hosts/sdl/sdl_host.h"
 
 namespace {
 constexpr const char* Usage =

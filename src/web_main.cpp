@@ -1,7 +1,7 @@
 // The editor in a browser page (the browser build's main.cpp).
 #include "app/program.h"
 #include "canvas/changes.h"
-#include "platform/web/web_host.h"
+#include "hosts/web/web_host.h"
 
 int main() {
   pc::web::SetUnsavedQuery(PictureHasUnsavedChanges);

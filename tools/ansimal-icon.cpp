@@ -11,9 +11,9 @@
 #include "app/palette.h"
 #include "canvas/canvas.h"
 #include "files/ansi_reader.h"
-#include "platform/headless/headless.h"
-#include "platform/png.h"
-#include "platform/vga.h"
+#include "hosts/headless/headless.h"
+#include "hosts/png.h"
+#include "pc/vga.h"
 #include "ui/graphics.h"
 
 namespace {

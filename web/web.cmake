@@ -12,7 +12,7 @@ target_compile_options(ansimal_web PRIVATE -Wall -Wextra)
 # through the menus and dialogs, hence the larger save area.
 target_link_options(ansimal_web PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
                     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -lidbfs.js)
-target_link_libraries(ansimal_web PRIVATE ansimal_host)
+target_link_libraries(ansimal_web PRIVATE ansimal_program ansimal_host)
 
 set(FONT_LIST "")
 foreach(font ${FONT_MODULES})
@@ -45,7 +45,7 @@ if(EXISTS ${GTEST_SOURCE_DIR}/CMakeLists.txt)
   # processes) need fork and mount, which a page's runtime has not.
   list(REMOVE_ITEM WASM_TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/files/save_faults_test.cpp)
   foreach(test_src ${WASM_TEST_SOURCES})
-    file(STRINGS ${test_src} uses_png REGEX "#include \"platform/png.h\"")
+    file(STRINGS ${test_src} uses_png REGEX "#include \"hosts/png.h\"")
     if(uses_png)
       list(REMOVE_ITEM WASM_TEST_SOURCES ${test_src})
     endif()
@@ -57,7 +57,7 @@ if(EXISTS ${GTEST_SOURCE_DIR}/CMakeLists.txt)
                                                    ANSIMAL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_link_options(ansimal_tests PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1
                       -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
-  target_link_libraries(ansimal_tests PRIVATE ansimal_headless ansimal_host gtest)
+  target_link_libraries(ansimal_tests PRIVATE ansimal_program ansimal_headless ansimal_host gtest)
   # Plain node: the toolchain's default adds a flag that newer node refuses.
   find_program(NODE_EXECUTABLE node REQUIRED)
   set_target_properties(ansimal_tests PROPERTIES CROSSCOMPILING_EMULATOR ${NODE_EXECUTABLE})

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/dos.h"
+#include "pc/dos.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/vga.h"
+#include "pc/vga.h"
 
 namespace {
 constexpr uint8_t InterfaceRun[24] = {

@@ -4,8 +4,8 @@
 
 #include "canvas/changes.h"
 #include "commands/file_commands.h"
-#include "platform/cp437.h"
-#include "platform/host.h"
+#include "pc/cp437.h"
+#include "pc/host.h"
 
 namespace {
 std::string Given;  // the title the host has, "" before the first

@@ -11,7 +11,7 @@
 #include "canvas/canvas.h"
 #include "canvas/changes.h"
 #include "canvas/cursor.h"
-#include "platform/vga.h"
+#include "pc/vga.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"
 

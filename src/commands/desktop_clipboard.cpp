@@ -10,8 +10,8 @@
 #include "canvas/cursor.h"
 #include "commands/block_commands.h"
 #include "commands/commands.h"
-#include "platform/cp437.h"
-#include "platform/host.h"
+#include "pc/cp437.h"
+#include "pc/host.h"
 
 namespace {
 constexpr uint8_t Nul = 0x00;

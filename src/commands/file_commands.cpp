@@ -12,7 +12,7 @@
 #include "files/file_tests.h"
 #include "files/recovery.h"
 #include "files/sauce.h"
-#include "platform/dos.h"
+#include "pc/dos.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
 #include "ui/error_box.h"

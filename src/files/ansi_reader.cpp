@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "files/sauce.h"
-#include "platform/dos.h"
+#include "pc/dos.h"
 
 namespace {
 constexpr uint8_t Esc = 0x1B;

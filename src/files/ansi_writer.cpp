@@ -8,7 +8,7 @@
 #include "canvas/canvas.h"
 #include "files/ansi_reader.h"
 #include "files/sauce.h"
-#include "platform/dos.h"
+#include "pc/dos.h"
 
 namespace {
 constexpr char Esc = 0x1B;

@@ -11,8 +11,8 @@
 
 #include "canvas/canvas.h"
 #include "canvas/cursor.h"
-#include "platform/cp437.h"
-#include "platform/dos.h"
+#include "pc/cp437.h"
+#include "pc/dos.h"
 #include "ui/console.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"

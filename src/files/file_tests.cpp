@@ -2,7 +2,7 @@
 // devices without opening them in a way that could wait.
 #include "files/file_tests.h"
 
-#include "platform/dos.h"
+#include "pc/dos.h"
 
 bool FileExists(const std::string& dosName) { return pc::DosIsRegularFile(dosName); }
 

@@ -21,7 +21,7 @@
 #include "canvas/cursor.h"
 #include "canvas/undo.h"
 #include "files/ansi_writer.h"
-#include "platform/dos.h"
+#include "pc/dos.h"
 #include "ui/dialogs.h"
 #include "ui/error_box.h"
 #include "ui/graphics.h"

@@ -5,7 +5,7 @@
 
 #include <ctime>
 
-#include "platform/cp437.h"
+#include "pc/cp437.h"
 
 namespace {
 constexpr const char* SauceId = "SAUCE00";

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/dos.h"
-#include "platform/host_file.h"
+#include "pc/cp437.h"
+#include "pc/dos.h"
+#include "pc/host_file.h"
 #include "textgen/font_module.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "canvas/canvas.h"
-#include "platform/dos.h"
+#include "pc/dos.h"
 #include "ui/graphics.h"
 
 std::string FontPath;

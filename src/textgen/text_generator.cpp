@@ -7,7 +7,7 @@
 #include "commands/commands.h"
 #include "files/file_dialog.h"
 #include "files/file_tests.h"
-#include "platform/dos.h"
+#include "pc/dos.h"
 #include "textgen/font_module.h"
 #include "ui/console.h"
 #include "ui/error_box.h"

@@ -1,12 +1,12 @@
 // Console output into the framebuffer and the two-step ReadKey of the console library.
 #include "ui/console.h"
 
-#include "platform/clock.h"
-#include "platform/font.h"
-#include "platform/glyph_rows.h"
-#include "platform/keyboard.h"
-#include "platform/speaker.h"
-#include "platform/vga.h"
+#include "pc/clock.h"
+#include "pc/font.h"
+#include "pc/glyph_rows.h"
+#include "pc/keyboard.h"
+#include "pc/speaker.h"
+#include "pc/vga.h"
 
 namespace {
 int Col = 1, Row = 1;      // text position, 1-based

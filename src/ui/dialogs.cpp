@@ -2,7 +2,7 @@
 // wait for the opening press to end, then poll buttons and keys until an answer comes.
 #include "ui/dialogs.h"
 
-#include "platform/keyboard.h"
+#include "pc/keyboard.h"
 #include "ui/char_palette.h"
 #include "ui/console.h"
 #include "ui/graphics.h"

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/dos.h"
+#include "pc/dos.h"
 #include "ui/console.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/cp437.h"
-#include "platform/font.h"
-#include "platform/glyph_rows.h"
-#include "platform/vga.h"
+#include "pc/cp437.h"
+#include "pc/font.h"
+#include "pc/glyph_rows.h"
+#include "pc/vga.h"
 
 namespace {
 int DrawColour = 15;     // colour of lines, rectangles and text

@@ -1,7 +1,7 @@
 // Interrupt 33h calls through the shared register block.
 #include "ui/mouse.h"
 
-#include "platform/mouse_driver.h"
+#include "pc/mouse_driver.h"
 
 MouseRegisterBlock MouseRegs;
 

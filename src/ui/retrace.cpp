@@ -1,7 +1,7 @@
 // Waits on bit 3 of the input status register, as a program of the time did.
 #include "ui/retrace.h"
 
-#include "platform/vga.h"
+#include "pc/vga.h"
 
 void WaitRetrace() {
   while (pc::InPort(pc::InputStatusPort) & pc::RetraceBit) {

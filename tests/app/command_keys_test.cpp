@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas/canvas.h"
-#include "platform/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "support/host_files.h"
 #include "support/menu_script.h"
 #include "support/session.h"

@@ -8,7 +8,7 @@
 #include "app/main_screen.h"
 #include "canvas/canvas.h"
 #include "canvas/typing.h"
-#include "platform/mouse_driver.h"
+#include "pc/mouse_driver.h"
 #include "support/menu_script.h"
 #include "support/session.h"
 

@@ -8,10 +8,10 @@
 #include "app/main_screen.h"
 #include "app/program.h"
 #include "canvas/canvas.h"
-#include "platform/headless/headless.h"
-#include "platform/mouse_driver.h"
-#include "platform/png.h"
-#include "platform/vga.h"
+#include "hosts/headless/headless.h"
+#include "pc/mouse_driver.h"
+#include "hosts/png.h"
+#include "pc/vga.h"
 #include "ui/mouse.h"
 
 namespace {

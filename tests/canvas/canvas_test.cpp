@@ -7,9 +7,9 @@
 
 #include "app/program.h"
 #include "canvas/canvas.h"
-#include "platform/font.h"
-#include "platform/headless/headless.h"
-#include "platform/vga.h"
+#include "pc/font.h"
+#include "hosts/headless/headless.h"
+#include "pc/vga.h"
 #include "ui/graphics.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "canvas/cursor.h"
 #include "ui/mouse.h"
 #include "canvas/typing.h"
-#include "platform/keyboard.h"
-#include "platform/mouse_driver.h"
+#include "pc/keyboard.h"
+#include "pc/mouse_driver.h"
 #include "support/session.h"
 
 using namespace session;

@@ -12,7 +12,7 @@
 #include "canvas/changes.h"
 #include "canvas/typing.h"
 #include "canvas/undo.h"
-#include "platform/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "support/menu_script.h"
 #include "support/session.h"
 

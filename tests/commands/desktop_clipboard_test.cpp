@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "canvas/canvas.h"
-#include "platform/keyboard.h"
+#include "pc/keyboard.h"
 #include "support/menu_script.h"
 #include "support/session.h"
 

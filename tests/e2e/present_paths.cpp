@@ -15,11 +15,11 @@
 
 #include <SDL.h>
 
-#include "platform/mouse_driver.h"
-#include "platform/sdl/sdl_host.h"
-#include "platform/sdl/sdl_stats.h"
-#include "platform/sdl/sdl_video.h"
-#include "platform/vga.h"
+#include "pc/mouse_driver.h"
+#include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/sdl_stats.h"
+#include "hosts/sdl/sdl_video.h"
+#include "pc/vga.h"
 
 namespace {
 constexpr int Skip = 77;  // CTest's skip code

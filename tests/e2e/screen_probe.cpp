@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png.h"
+#include "hosts/png.h"
 
 namespace {
 constexpr const char* Usage =

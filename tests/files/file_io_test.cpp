@@ -14,8 +14,8 @@
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "files/file_tests.h"
-#include "platform/dos.h"
-#include "platform/headless/headless.h"
+#include "pc/dos.h"
+#include "hosts/headless/headless.h"
 #include "support/host_files.h"
 
 namespace {

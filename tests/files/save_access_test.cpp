@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "pc/dos.h"
 #include "support/child_process.h"
 #include "support/host_files.h"
 

@@ -24,8 +24,8 @@
 
 #include "canvas/canvas.h"
 #include "files/ansi_writer.h"
-#include "platform/dos.h"
-#include "platform/headless/headless.h"
+#include "pc/dos.h"
+#include "hosts/headless/headless.h"
 #include "support/child_process.h"
 #include "support/host_files.h"
 #include "support/menu_script.h"

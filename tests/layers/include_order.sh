@@ -1,10 +1,13 @@
 #!/bin/bash
 # Each folder of src/ includes only itself and the folders below it, in the order
-# platform, ui, canvas, files, commands, textgen, app. Prints every include that reaches up.
+# pc, ui, canvas, files, commands, textgen, app, hosts: the emulated PC at the bottom, the
+# hosts (and what only they use) above the whole program, seen only by the entry points.
+# A host's own folder (hosts/sdl, hosts/web, hosts/headless) counts as hosts. Prints every
+# include that reaches up.
 # Usage: include_order.sh SRC_DIR
 set -u
 src=${1:?usage: include_order.sh SRC_DIR}
-layers=(platform ui canvas files commands textgen app)
+layers=(pc ui canvas files commands textgen app hosts)
 rank() {
   local i
   for i in "${!layers[@]}"; do [[ ${layers[$i]} == "$1" ]] && { echo "$i"; return; }; done
@@ -13,8 +16,13 @@ rank() {
 status=0
 while IFS= read -r file; do
   rel=${file#"$src"/}
+  [[ $rel != */* ]] && continue  # main.cpp and web_main.cpp stand above every layer
   own=$(rank "${rel%%/*}")
-  [[ $own -lt 0 ]] && continue  # main.cpp stands above every layer
+  if [[ $own -lt 0 ]]; then
+    echo "$rel is in no layer"
+    status=1
+    continue
+  fi
   while IFS= read -r line; do
     target=$(sed -E 's/^#include "([^"/]+)\/.*/\1/' <<<"$line")
     [[ $target == "$line" ]] && continue
@@ -23,6 +31,6 @@ while IFS= read -r file; do
       echo "$rel includes $target/, a layer above ${rel%%/*}/: $line"
       status=1
     fi
-  done < <(grep -E '^#include "' "$file")
+  done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" | sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*/#include /')
 done < <(find "$src" -name '*.cpp' -o -name '*.h' | sort)
 exit $status

@@ -1,7 +1,7 @@
 #include "support/menu_script.h"
 
 #include "commands/menus.h"
-#include "platform/headless/headless.h"
+#include "hosts/headless/headless.h"
 
 namespace hl = pc::headless;
 

@@ -10,7 +10,7 @@
 #include "app/main_loop.h"
 #include "app/program.h"
 #include "canvas/canvas.h"
-#include "platform/keyboard.h"
+#include "pc/keyboard.h"
 #include "ui/error_box.h"
 #include "ui/graphics.h"
 

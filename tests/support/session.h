@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless.h"
-#include "platform/vga.h"
+#include "hosts/headless/headless.h"
+#include "pc/vga.h"
 
 namespace session {
 

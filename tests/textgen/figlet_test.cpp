@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "canvas/canvas.h"
-#include "platform/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "textgen/figlet.h"
 #include "textgen/font_module.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "canvas/canvas.h"
-#include "platform/dos.h"
-#include "platform/font.h"
-#include "platform/headless/headless.h"
-#include "platform/vga.h"
+#include "pc/dos.h"
+#include "pc/font.h"
+#include "hosts/headless/headless.h"
+#include "pc/vga.h"
 #include "textgen/font_module.h"
 #include "ui/graphics.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "canvas/canvas.h"
-#include "platform/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "textgen/font_module.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "canvas/canvas.h"
-#include "platform/dos.h"
-#include "platform/font.h"
-#include "platform/headless/headless.h"
+#include "pc/dos.h"
+#include "pc/font.h"
+#include "hosts/headless/headless.h"
 #include "support/menu_script.h"
 #include "support/session.h"
 #include "textgen/font_module.h"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The two generated parts of the tree are what their tools make today: the screen fonts in
-# src/platform/font_data.cpp from Debian's console fonts (console-data, console-setup-linux),
+# src/pc/font_data.cpp from Debian's console fonts (console-data, console-setup-linux),
 # and the shipped font modules fonts/*.chr from tools/make_fonts.py; byte for byte.
 # usage: generated_sources.sh SOURCE_DIR   (exit 77 when python3 or the console fonts are missing)
 set -euo pipefail
@@ -17,9 +17,9 @@ trap 'rm -rf "$out"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 python3 "$src/tools/psf_to_cpp.py" "$consolefonts" > "$out/font_data.cpp"
-cmp "$out/font_data.cpp" "$src/src/platform/font_data.cpp" ||
-  fail "src/platform/font_data.cpp is not what tools/psf_to_cpp.py makes"
-echo "src/platform/font_data.cpp is what tools/psf_to_cpp.py makes"
+cmp "$out/font_data.cpp" "$src/src/pc/font_data.cpp" ||
+  fail "src/pc/font_data.cpp is not what tools/psf_to_cpp.py makes"
+echo "src/pc/font_data.cpp is what tools/psf_to_cpp.py makes"
 
 mkdir "$out/fonts"
 python3 "$src/tools/make_fonts.py" "$out/fonts"

@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "platform/font.h"
-#include "platform/headless/headless.h"
-#include "platform/keyboard.h"
-#include "platform/speaker.h"
-#include "platform/vga.h"
+#include "pc/font.h"
+#include "hosts/headless/headless.h"
+#include "pc/keyboard.h"
+#include "pc/speaker.h"
+#include "pc/vga.h"
 #include "ui/console.h"
 #include "ui/graphics.h"
 

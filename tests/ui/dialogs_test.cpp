@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "app/program.h"
-#include "platform/keyboard.h"
+#include "pc/keyboard.h"
 #include "support/session.h"
 #include "ui/dialogs.h"
 #include "ui/graphics.h"

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/headless/headless.h"
-#include "platform/mouse_driver.h"
+#include "hosts/headless/headless.h"
+#include "pc/mouse_driver.h"
 #include "ui/mouse.h"
 #include "ui/retrace.h"
 

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "platform/headless/headless.h"
-#include "platform/keyboard.h"
-#include "platform/vga.h"
+#include "hosts/headless/headless.h"
+#include "pc/keyboard.h"
+#include "pc/vga.h"
 #include "ui/graphics.h"
 #include "ui/panels.h"
 

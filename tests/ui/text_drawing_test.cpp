@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/font.h"
-#include "platform/headless/headless.h"
-#include "platform/vga.h"
+#include "pc/font.h"
+#include "hosts/headless/headless.h"
+#include "pc/vga.h"
 #include "ui/console.h"
 #include "ui/graphics.h"
 

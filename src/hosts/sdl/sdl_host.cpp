@@ -1,0 +1,358 @@
+// The window host: real time; waits sleep in SDL's event wait, handling input as it comes; the
+// frame is looked at when a retrace starts and when the program goes to wait (its drawing is
+// done then), and presented when it changed: once a retrace, and at once when the program goes
+// to wait after input. Fullscreen, the display mode and screenshots are the host's keys and
+// never reach the program.
+#include "hosts/sdl/sdl_host.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "pc/clock.h"
+#include "pc/host.h"
+#include "hosts/keymap.h"
+#include "pc/mouse_driver.h"
+#include "hosts/png.h"
+#include "hosts/sdl/sdl_audio.h"
+#include "hosts/sdl/sdl_keys.h"
+#include "hosts/sdl/sdl_stats.h"
+#include "hosts/sdl/sdl_video.h"
+#include "pc/vga.h"
+
+namespace pc {
+
+namespace {
+constexpr uint64_t PollIntervalMicros = 1000;  // Pump looks at SDL's queue at most this often
+constexpr int ScreenshotSlots = 1000;          // ansimal-000.png .. ansimal-999.png
+constexpr uint64_t RetracePeriodMicros = 1000000 / RetraceHz;
+
+bool Running = false;                      // between StartWindowHost and StopWindowHost
+bool StopsAtExit = false;                  // a program that exits (on a signal) closes the window too
+std::chrono::steady_clock::time_point Epoch;  // host time 0
+uint64_t LastPoll = 0;                     // host time of the last look at the event queue
+uint64_t LastLook = 0;                     // retraces started at the last look at the frame
+uint64_t LastPresent = 0;                  // retraces started at the last present
+uint64_t Presents = 0;                     // frames presented so far
+uint64_t PresentStartMicros = 0;           // host time the last present began
+uint64_t PresentDoneMicros = 0;            // host time just after the last present
+uint64_t LastInputMicros = 0;              // host time of the last key, text or button event
+std::string StartDir;                      // where the program was started: screenshots go here
+FILE* FrameLog = nullptr;                  // the file named by ANSIMAL_FRAME_LOG, if any
+}  // namespace
+
+static uint64_t HostNow() {
+  auto since = std::chrono::steady_clock::now() - Epoch;
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(since).count());
+}
+
+// Retraces started by a moment, counted as the clock counts them.
+static uint64_t RetracesAt(uint64_t micros) { return micros * RetraceHz / 1000000 + 1; }
+
+// The system's monotonic clock, which another process can read too, unlike host time.
+static uint64_t MonotonicMicros() {
+  auto t = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(t).count());
+}
+
+static void LogPresent() {
+  std::fprintf(FrameLog, "%llu %llu %016llx\n", static_cast<unsigned long long>(MonotonicMicros()),
+               static_cast<unsigned long long>(PresentDoneMicros - PresentStartMicros),
+               static_cast<unsigned long long>(VramFingerprint()));
+  std::fflush(FrameLog);  // read while the program runs
+}
+
+// At most one present a retrace, except when the program goes to wait within a retrace of
+// input: what it drew for a key goes on screen at once, even when a present was made in this
+// retrace already (a second key of a burst is read at the next retrace start, just after the
+// look made there).
+static void LookAtFrame(uint64_t now, bool programWaits = false) {
+  uint64_t retraces = RetracesAt(now);
+  LastLook = retraces;
+  bool afterInput = programWaits && LastInputMicros && now - LastInputMicros < RetracePeriodMicros;
+  if (retraces == LastPresent && !afterInput) return;
+  if (!sdl::ShowFrameIfChanged()) return;
+  PresentStartMicros = now;
+  LastPresent = retraces;
+  Presents++;
+  PresentDoneMicros = HostNow();
+  if (FrameLog) LogPresent();
+}
+
+// --- Host keys ---
+
+static void SaveScreenshot() {
+  for (int n = 0; n < ScreenshotSlots; n++) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/ansimal-%03d.png", n);
+    std::string path = StartDir + name;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) continue;
+    if (!WriteScreenPng(path)) std::fprintf(stderr, "ansimal: cannot write %s\n", path.c_str());
+    return;
+  }
+  std::fprintf(stderr, "ansimal: no free screenshot name left in %s\n", StartDir.c_str());
+}
+
+// F11 fullscreen, Shift+F11 display mode, Alt+Enter fullscreen, F12 screenshot.
+static bool HostKeyDown(const SDL_KeyboardEvent& k) {
+  Uint16 mod = k.keysym.mod;
+  bool shift = mod & KMOD_SHIFT, ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT;
+  switch (k.keysym.scancode) {
+    case SDL_SCANCODE_F11:
+      if (ctrl || alt) return false;
+      if (!k.repeat) shift ? sdl::ToggleViewMode() : sdl::ToggleFullscreen();
+      return true;
+    case SDL_SCANCODE_F12:
+      if (ctrl || alt || shift) return false;
+      if (!k.repeat) SaveScreenshot();
+      return true;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      if (!alt) return false;
+      if (!k.repeat) sdl::ToggleFullscreen();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// --- Events ---
+
+static void PointerTo(int wx, int wy) {
+  int sx, sy;
+  sdl::WindowToScreen(wx, wy, sx, sy);
+  HostPointerTo(sx, sy);
+}
+
+static void Button(const SDL_MouseButtonEvent& b) {
+  PointerTo(b.x, b.y);
+  int button = b.button == SDL_BUTTON_LEFT ? 0 : b.button == SDL_BUTTON_RIGHT ? 1
+               : b.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+  if (button >= 0) HostButton(button, b.state == SDL_PRESSED);
+}
+
+static void WindowEvent(const SDL_WindowEvent& w) {
+  switch (w.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      KeymapMods(sdl::HostModsOf(static_cast<Uint16>(SDL_GetModState())));
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      CloseRequested = true;
+      break;
+    default:  // shown, exposed, resized, restored...: draw the window again
+      sdl::RepaintNeeded();
+      break;
+  }
+}
+
+// Keys, text and buttons are what the program answers by drawing; pointer motion shows at the
+// next retrace.
+static bool IsInput(Uint32 type) {
+  return type == SDL_KEYDOWN || type == SDL_TEXTINPUT || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP;
+}
+
+static void Handle(const SDL_Event& e) {
+  if (IsInput(e.type)) LastInputMicros = HostNow();
+  switch (e.type) {
+    case SDL_QUIT:
+      CloseRequested = true;
+      break;
+    case SDL_WINDOWEVENT:
+      WindowEvent(e.window);
+      break;
+    case SDL_KEYDOWN:
+      KeymapMods(sdl::HostModsOf(e.key.keysym.mod));
+      if (!HostKeyDown(e.key))
+        KeymapKeyDown(sdl::HostKeyOf(e.key.keysym.scancode), sdl::LabelOf(e.key.keysym.sym),
+                      e.key.repeat != 0);
+      break;
+    case SDL_KEYUP:
+      KeymapMods(sdl::HostModsOf(e.key.keysym.mod));
+      break;
+    case SDL_TEXTINPUT:
+      KeymapText(e.text.text);
+      break;
+    case SDL_MOUSEMOTION:
+      PointerTo(e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      Button(e.button);
+      break;
+    case SDL_DROPFILE:
+      HostFileDropped(e.drop.file);
+      SDL_free(e.drop.file);
+      break;
+    case SDL_DROPTEXT:  // text dragged onto the window is not taken
+      SDL_free(e.drop.file);
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      sdl::RepaintNeeded();
+      break;
+    default:
+      break;
+  }
+}
+
+static void DrainEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(e);
+  KeymapEndOfEvents();  // a key press and its text arrive together, so the pair is complete now
+}
+
+// Sleeps until an event comes or the time is up (rounded up to SDL's milliseconds).
+// True when an event arrived.
+static bool WaitEvents(uint64_t micros) {
+  int ms = static_cast<int>(std::min<uint64_t>((micros + 999) / 1000, INT_MAX));
+  SDL_Event e;
+  if (!SDL_WaitEventTimeout(&e, ms)) return false;
+  Handle(e);
+  DrainEvents();
+  return true;
+}
+
+// --- The host ---
+
+static void HostAdvanceTo(uint64_t target) {
+  if (!Running) {
+    std::this_thread::sleep_until(Epoch + std::chrono::microseconds(target));
+    return;
+  }
+  uint64_t now = HostNow();
+  LookAtFrame(now, true);
+  while (now < target) {
+    WaitEvents(std::min(target, RetraceStart(RetracesAt(now))) - now);
+    now = HostNow();
+    // At the target the program runs on and its next wait or poll looks at the frame, so an
+    // idle program costs one look a retrace, not two.
+    if (now < target && RetracesAt(now) != LastLook) LookAtFrame(now);
+  }
+  LastPoll = now;
+}
+
+// The frame is shown first, then the wait ends at the target or with the first event.
+static void HostIdle(uint64_t target) {
+  if (!Running) return HostAdvanceTo(target);
+  uint64_t now = HostNow();
+  LookAtFrame(now, true);
+  while (now < target && !WaitEvents(target - now)) now = HostNow();
+  LastPoll = HostNow();
+}
+
+static void HostPump() {
+  if (!Running) return;
+  uint64_t now = HostNow();
+  if (now - LastPoll < PollIntervalMicros) return;
+  LastPoll = now;
+  DrainEvents();
+  if (RetracesAt(now) != LastLook) LookAtFrame(now);
+}
+
+static void HostTone(int hz) {
+  if (Running) sdl::Tone(hz);
+}
+
+static void HostSetClipboard(const std::string& utf8) {
+  if (Running) SDL_SetClipboardText(utf8.c_str());
+}
+
+static std::string HostGetClipboard() {
+  if (!Running) return {};
+  char* text = SDL_GetClipboardText();  // "" when empty or on failure, never null
+  std::string utf8 = text ? text : "";
+  SDL_free(text);
+  return utf8;
+}
+
+// SDL falls back to drivers that show nothing when no display can be reached; a window there
+// would leave the user staring at nothing, so they count only when asked for by name.
+static bool RealDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  std::string name = driver;
+  if (name != "offscreen" && name != "dummy") return true;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked && name == asked;
+}
+
+// The display libraries SDL tries in turn write their own complaints to stderr (the Wayland
+// one about XDG_RUNTIME_DIR, say); the editor says in one line of its own what went wrong.
+static bool InitVideoQuietly() {
+  std::fflush(stderr);
+  int saved = dup(STDERR_FILENO);
+  int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+  if (null >= 0) close(null);
+  bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
+  std::fflush(stderr);
+  if (saved >= 0) {
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+  }
+  return ok;
+}
+
+bool StartWindowHost(std::string& error) {
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");  // an editor, not a game
+  // SDL would turn SIGINT and SIGTERM into a quit event, which asks the close button's question;
+  // the program takes them itself and ends without one.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (!InitVideoQuietly()) {
+    error = std::string("no display: ") + SDL_GetError();
+    return false;
+  }
+  if (!RealDisplay()) {
+    SDL_Quit();
+    error = "no display: neither X11 nor Wayland could be opened";
+    return false;
+  }
+  if (!sdl::OpenVideo(error)) {
+    SDL_Quit();
+    return false;
+  }
+  char dir[PATH_MAX];
+  StartDir = getcwd(dir, sizeof dir) ? dir : ".";
+  Epoch = std::chrono::steady_clock::now();
+  LastPoll = LastLook = LastPresent = Presents = PresentStartMicros = PresentDoneMicros = 0;
+  LastInputMicros = 0;
+  const char* log = std::getenv("ANSIMAL_FRAME_LOG");
+  FrameLog = log && *log ? std::fopen(log, "w") : nullptr;
+  Running = true;
+  if (!StopsAtExit) StopsAtExit = std::atexit(StopWindowHost) == 0;
+  InstallHost({HostNow, HostAdvanceTo, HostPump, HostTone, HostIdle, HostSetClipboard, HostGetClipboard,
+               sdl::SetTitle});
+  ResetMachine();
+  KeymapReset();
+  KeymapMods(sdl::HostModsOf(static_cast<Uint16>(SDL_GetModState())));
+  SDL_StartTextInput();
+  return true;
+}
+
+void StopWindowHost() {
+  if (!Running) return;
+  Running = false;
+  if (FrameLog) std::fclose(FrameLog);
+  FrameLog = nullptr;
+  sdl::CloseAudio();
+  sdl::CloseVideo();
+  SDL_Quit();
+}
+
+namespace sdl {
+uint64_t FramesPresented() { return Presents; }
+uint64_t LastPresentStartMicros() { return PresentStartMicros; }
+uint64_t LastPresentMicros() { return PresentDoneMicros; }
+}  // namespace sdl
+
+}  // namespace pc

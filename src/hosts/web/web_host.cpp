@@ -1,0 +1,339 @@
+// Time is performance.now(); a wait resolves a promise by timer, or at the next input event
+// for an idle wait. The frame is looked at when a retrace starts and when the program goes to
+// wait, and handed to the page at most once a retrace when it changed. Shift+F11 (display mode)
+// and F12 (screenshot) arrive as host events; fullscreen is the page's own, since only its key
+// handler may ask for it.
+#include "hosts/web/web_host.h"
+
+#include <emscripten.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "pc/clock.h"
+#include "pc/dos.h"
+#include "pc/host.h"
+#include "hosts/keymap.h"
+#include "pc/mouse_driver.h"
+#include "hosts/pointer_arrow.h"
+#include "pc/vga.h"
+#include "hosts/view_rect.h"
+#include "hosts/web/web_keys.h"
+
+// --- The page's side (web/page.js) ---
+
+// clang-format off
+EM_ASYNC_JS(void, ansimal_mount, (), { await AnsimalPage.mount(FS, IDBFS); });
+EM_ASYNC_JS(int, ansimal_wait, (double ms, int untilInput), {
+  return await AnsimalPage.wait(ms, untilInput);
+});
+// The next event: its type (0 for none), up to four numbers and a text.
+EM_JS(int, ansimal_take_event, (int* ints, char* text, int textCap), {
+  var e = AnsimalPage.takeEvent();
+  if (!e) return 0;
+  var n = e.ints || [];
+  for (var i = 0; i < 4; i++) HEAP32[(ints >> 2) + i] = n[i] | 0;
+  stringToUTF8(e.text || "", text, textCap);
+  return e.type;
+});
+// The canvas: CSS pixels wide and high, then output pixels.
+EM_JS(void, ansimal_view_size, (int* sizes), {
+  var v = AnsimalPage.viewSize();
+  for (var i = 0; i < 4; i++) HEAP32[(sizes >> 2) + i] = v[i] | 0;
+});
+EM_JS(void, ansimal_present, (const uint8_t* rgba, int x, int y, int w, int h, int px, int py, int smooth), {
+  AnsimalPage.present(HEAPU8.subarray(rgba, rgba + 640 * 350 * 4), x, y, w, h, px, py, smooth);
+});
+EM_JS(void, ansimal_screenshot, (const uint8_t* rgba), {
+  AnsimalPage.screenshot(HEAPU8.slice(rgba, rgba + 640 * 350 * 4));
+});
+EM_JS(void, ansimal_tone, (int hz), { AnsimalPage.tone(hz); });
+EM_JS(void, ansimal_state, (const char* folder, int unsaved), {
+  AnsimalPage.programState(UTF8ToString(folder), unsaved);
+});
+EM_JS(void, ansimal_ended, (), { AnsimalPage.ended(); });
+EM_JS(void, ansimal_flag_events, (int* flag), { AnsimalPage.flagEventsAt(flag); });
+EM_JS(void, ansimal_title, (const char* utf8), { document.title = UTF8ToString(utf8); });
+EM_JS(void, ansimal_set_clipboard, (const char* utf8), { AnsimalPage.setClipboard(UTF8ToString(utf8)); });
+// The page's clipboard text into buf when it fits; its length in UTF-8 bytes either way.
+EM_JS(int, ansimal_clipboard, (char* buf, int cap), {
+  var text = AnsimalPage.clipboard();
+  var n = lengthBytesUTF8(text);
+  if (n < cap) stringToUTF8(text, buf, cap);
+  return n;
+});
+// clang-format on
+
+namespace pc::web {
+
+namespace {
+constexpr int TextCap = 512;                   // bytes of an event's text, with the final 0
+constexpr const char* CFolder = "/c";          // C: in the page's file system (IndexedDB)
+
+enum EventType {
+  NoEvent, KeyDown, KeyUp, PointerMove, Button, ViewModeKey, ScreenshotKey, ModsChanged, FileDropped,
+};
+
+// What the page shows besides the framebuffer; equal frames look the same.
+struct Look {
+  uint32_t colours[ScreenColours];
+  bool pointerVisible;
+  int pointerX, pointerY;
+  int viewW, viewH;  // output pixels of the canvas
+  ViewMode mode;
+  bool operator==(const Look&) const = default;
+};
+
+bool Running = false;
+double EpochMs = 0;          // performance.now() at host time 0
+uint64_t LastLook = 0;       // retraces started at the last look at the frame
+uint64_t LastPresent = 0;    // retraces started at the last present
+ViewMode Mode = ViewMode::Monitor43;
+Look Shown{};
+uint8_t ShownVram[ScreenHeight][ScreenWidth];
+uint64_t ShownWrites = ~uint64_t{0};  // VramWrites when ShownVram was last compared
+uint32_t Rgba[ScreenHeight * ScreenWidth];  // the frame handed to the page, bytes R, G, B, A
+int CssW = 1, CssH = 1;      // the canvas in CSS pixels, for pointer positions
+std::string StateFolder;     // last folder and unsaved flag told to the page
+int StateUnsaved = -1;
+bool (*UnsavedQuery)() = nullptr;
+int EventsWaiting = 0;       // set by the page when it queues an event
+}  // namespace
+
+static uint64_t HostNow() {
+  double ms = emscripten_get_now() - EpochMs;
+  return ms <= 0 ? 0 : static_cast<uint64_t>(ms * 1000);
+}
+
+static uint64_t RetracesAt(uint64_t micros) { return micros * RetraceHz / 1000000 + 1; }
+
+// In memory the bytes R, G, B, A of 0xAABBGGRR: little-endian, as ImageData wants them.
+static uint32_t PagePixel(uint32_t rgb) {
+  return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+}
+
+static void ComposeFrame(bool withPointer) {
+  uint32_t colours[ScreenColours];
+  for (int c = 0; c < ScreenColours; c++) colours[c] = PagePixel(Shown.colours[c]);
+  for (int y = 0; y < ScreenHeight; y++)
+    for (int x = 0; x < ScreenWidth; x++) Rgba[y * ScreenWidth + x] = colours[ShownVram[y][x] & 0x0F];
+  if (withPointer && Shown.pointerVisible)
+    ForEachArrowPixel(Shown.pointerX, Shown.pointerY, [](int x, int y, bool outline) {
+      Rgba[y * ScreenWidth + x] = PagePixel(outline ? 0x000000 : 0xFFFFFF);
+    });
+}
+
+static Look CurrentLook() {
+  int sizes[4];
+  ansimal_view_size(sizes);
+  CssW = std::max(sizes[0], 1);
+  CssH = std::max(sizes[1], 1);
+  Look l{};
+  for (int c = 0; c < ScreenColours; c++) l.colours[c] = ScreenColourRgb(static_cast<uint8_t>(c));
+  l.pointerVisible = PointerVisible();
+  l.pointerX = l.pointerVisible ? PointerX() : 0;
+  l.pointerY = l.pointerVisible ? PointerY() : 0;
+  l.viewW = std::max(sizes[2], 1);
+  l.viewH = std::max(sizes[3], 1);
+  l.mode = Mode;
+  return l;
+}
+
+// The page learns the current folder (uploads go there) and whether leaving would lose work.
+static void TellState() {
+  std::string folder;
+  int error;
+  if (!DosHostPath(DosCurrentDir(), folder, error)) folder = CFolder;
+  int unsaved = UnsavedQuery && UnsavedQuery() ? 1 : 0;
+  if (folder != StateFolder || unsaved != StateUnsaved) {
+    StateFolder = folder;
+    StateUnsaved = unsaved;
+    ansimal_state(folder.c_str(), unsaved);
+  }
+}
+
+static void LookAtFrame(uint64_t now) {
+  uint64_t retraces = RetracesAt(now);
+  LastLook = retraces;
+  if (retraces == LastPresent) return;  // at most one present a retrace
+  TellState();
+  Look look = CurrentLook();
+  bool drawn = VramWrites != ShownWrites;
+  ShownWrites = VramWrites;
+  if (look == Shown && (!drawn || std::memcmp(Vram, ShownVram, sizeof ShownVram) == 0)) return;
+  Shown = look;
+  std::memcpy(ShownVram, Vram, sizeof ShownVram);
+  ComposeFrame(true);
+  ViewLayout layout = LayoutView(look.viewW, look.viewH, Mode);
+  ansimal_present(reinterpret_cast<const uint8_t*>(Rgba), layout.dest.x, layout.dest.y, layout.dest.w,
+                  layout.dest.h, layout.prescaleX, layout.prescaleY, Mode == ViewMode::Monitor43);
+  LastPresent = retraces;
+}
+
+// The exact screen, without the pointer; the page encodes and downloads it.
+static void Screenshot() {
+  ComposeFrame(false);
+  ansimal_screenshot(reinterpret_cast<const uint8_t*>(Rgba));
+  ComposeFrame(true);
+}
+
+// --- Events ---
+
+static HostMods ModsOf(int bits) {
+  HostMods m;
+  m.leftShift = bits & 1;
+  m.rightShift = bits & 2;
+  m.leftCtrl = bits & 4;
+  m.rightCtrl = bits & 8;
+  m.leftAlt = bits & 16;
+  m.rightAlt = bits & 32;
+  m.numLock = bits & 64;
+  m.capsLock = bits & 128;
+  m.scrollLock = bits & 256;
+  return m;
+}
+
+static void PointerTo(int cssX, int cssY) {
+  int sx, sy;
+  WindowPointToScreen(cssX, cssY, CssW, CssH, Shown.viewW, Shown.viewH, Mode, sx, sy);
+  HostPointerTo(sx, sy);
+}
+
+// A key event's text is "code\tkey".
+static void KeyEvent(const int* ints, const char* text) {
+  KeymapMods(ModsOf(ints[1]));
+  std::string both = text;
+  size_t tab = both.find('\t');
+  std::string code = both.substr(0, tab);
+  std::string key = tab == std::string::npos ? "" : both.substr(tab + 1);
+  WebKeyDown(code, key, ints[0] != 0);
+}
+
+static void Handle(int type, const int* ints, const char* text) {
+  switch (type) {
+    case KeyDown:
+      KeyEvent(ints, text);
+      break;
+    case KeyUp:
+    case ModsChanged:
+      KeymapMods(ModsOf(ints[1]));
+      break;
+    case PointerMove:
+      PointerTo(ints[0], ints[1]);
+      break;
+    case Button:
+      PointerTo(ints[0], ints[1]);
+      HostButton(ints[2], ints[3] != 0);
+      break;
+    case ViewModeKey:
+      Mode = Mode == ViewMode::Monitor43 ? ViewMode::SquarePixels : ViewMode::Monitor43;
+      break;
+    case ScreenshotKey:
+      Screenshot();
+      break;
+    case FileDropped:  // already in C:, opened as a file dropped onto a window is
+      HostFileDropped(text);
+      break;
+    default:
+      break;
+  }
+}
+
+// The events the page queued, if it flagged any; true when anything came.
+static bool DrainEvents() {
+  if (!EventsWaiting) return false;
+  EventsWaiting = 0;
+  int ints[4];
+  char text[TextCap];
+  bool any = false;
+  while (int type = ansimal_take_event(ints, text, TextCap)) {
+    Handle(type, ints, text);
+    any = true;
+  }
+  return any;
+}
+
+// Gives the browser its turn for the time (rounded up to its milliseconds) or, untilInput,
+// until an event arrives; true when one did.
+static bool WaitPage(uint64_t micros, bool untilInput) {
+  double ms = static_cast<double>((micros + 999) / 1000);
+  return ansimal_wait(ms, untilInput ? 1 : 0) != 0;
+}
+
+// --- The host ---
+
+static void HostAdvanceTo(uint64_t target) {
+  uint64_t now = HostNow();
+  LookAtFrame(now);
+  while (now < target) {
+    WaitPage(std::min(target, RetraceStart(RetracesAt(now))) - now, false);
+    DrainEvents();
+    now = HostNow();
+    if (now < target && RetracesAt(now) != LastLook) LookAtFrame(now);
+  }
+}
+
+static void HostIdle(uint64_t target) {
+  uint64_t now = HostNow();
+  LookAtFrame(now);
+  while (now < target) {
+    WaitPage(target - now, true);
+    if (DrainEvents()) break;
+    now = HostNow();
+  }
+}
+
+// The page's events can only come while the program waits, and a frame can only be seen after
+// that; so a poll takes what the page flagged and nothing more. The program polls some hundred
+// times before it idles, and each look at the clock would be a call out to the browser.
+static void HostPump() { DrainEvents(); }
+
+static void HostTone(int hz) {
+  if (Running) ansimal_tone(hz > 0 ? hz : 0);
+}
+
+static void HostTitle(const char* utf8) { ansimal_title(utf8); }
+
+static void HostSetClipboard(const std::string& utf8) { ansimal_set_clipboard(utf8.c_str()); }
+
+static std::string HostGetClipboard() {
+  std::string text(ansimal_clipboard(nullptr, 0) + 1, '\0');
+  int n = ansimal_clipboard(text.data(), static_cast<int>(text.size()));
+  text.resize(std::min<size_t>(static_cast<size_t>(n), text.size() - 1));
+  return text;
+}
+
+void StartWebHost() {
+  ansimal_mount();
+  chdir(CFolder);
+  EpochMs = emscripten_get_now();
+  LastLook = LastPresent = 0;
+  Shown = Look{};
+  StateFolder.clear();
+  StateUnsaved = -1;
+  Running = true;
+  Host host{HostNow, HostAdvanceTo, HostPump, HostTone, HostIdle};
+  host.Title = HostTitle;
+  host.SetClipboard = HostSetClipboard;
+  host.GetClipboard = HostGetClipboard;
+  InstallHost(host);
+  ansimal_flag_events(&EventsWaiting);
+  EventsWaiting = 1;  // whatever the page queued before it knew the flag
+  ResetMachine();
+  DosMapDrive('C', CFolder);
+  KeymapReset();
+  DrainEvents();
+}
+
+void SetUnsavedQuery(bool (*unsaved)()) { UnsavedQuery = unsaved; }
+
+void StopWebHost() {
+  if (!Running) return;
+  ansimal_tone(0);
+  Running = false;
+  ansimal_ended();
+}
+
+}  // namespace pc::web
