@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -75,9 +76,11 @@ static int Fail(const std::string& message) {
   return 1;
 }
 
-// The end of the open file, where a SAUCE record would be.
-static SauceFound ReadSauceTail(int fd, Sauce& s) {
+// The end of the open file, where a SAUCE record would be, and how many bytes before it are
+// the picture.
+static SauceFound ReadSauceTail(int fd, Sauce& s, uint64_t& pictureBytes) {
   s = Sauce{};  // each file of a batch starts without one
+  pictureBytes = UINT64_MAX;
   struct stat st;
   if (fstat(fd, &st) != 0) return SauceFound::None;
   uint64_t size = static_cast<uint64_t>(st.st_size);
@@ -85,6 +88,7 @@ static SauceFound ReadSauceTail(int fd, Sauce& s) {
   ssize_t got = pread(fd, tail.data(), tail.size(), static_cast<off_t>(size - tail.size()));
   if (got < 0) return SauceFound::None;
   tail.resize(static_cast<size_t>(got));
+  pictureBytes = SaucePictureBytes(tail, size);
   return ParseSauce(tail, size, s);
 }
 
@@ -97,16 +101,21 @@ static bool ReadAnsiFile(const std::string& path, std::string& error) {
     error = "cannot read " + path + ": " + reason;
     return false;
   }
+  uint64_t pictureBytes;
+  ReadSauceTail(fd, InSauce, pictureBytes);
   StartAnsi(Decoder);
   ssize_t got = 0;
-  while (!Decoder.Done) {
-    got = read(fd, Chunk, ChunkBytes);
-    if (got < 0 && errno == EINTR) continue;
+  for (uint64_t fed = 0; !Decoder.Done && fed < pictureBytes; fed += static_cast<uint64_t>(got)) {
+    uint64_t left = pictureBytes - fed;
+    got = read(fd, Chunk, left < ChunkBytes ? static_cast<size_t>(left) : ChunkBytes);
+    if (got < 0 && errno == EINTR) {
+      got = 0;
+      continue;
+    }
     if (got <= 0) break;
     FeedAnsi(Decoder, Chunk, static_cast<size_t>(got));
   }
   if (got < 0) reason = pc::HostErrorReason(errno);
-  ReadSauceTail(fd, InSauce);
   close(fd);
   if (got < 0) {
     error = "cannot read " + path + ": " + reason;
@@ -152,7 +161,7 @@ static int Convert(const std::string& in, const std::string& out) {
   (void)started;
   CanvasReset();
   if (!ReadAnsiFile(in, error)) return Fail(error);
-  bool ok = kind == ".ans"   ? WriteBytes(out, WithSauce(EncodeAnsi(), InSauce), error)
+  bool ok = kind == ".ans"   ? WriteBytes(out, WithSauce(EncodeAnsi(), InSauce, WrittenRows()), error)
             : kind == ".txt" ? WriteBytes(out, EncodePlainText(), error)
                              : WriteCanvasPng(out, error);
   return ok ? 0 : Fail(error);
@@ -180,7 +189,8 @@ static int Info(const std::string& in) {
   int fd = pc::OpenHostInput(in, reason);
   if (fd < 0) return Fail("cannot read " + in + ": " + reason);
   Sauce s;
-  SauceFound found = ReadSauceTail(fd, s);
+  uint64_t pictureBytes;
+  SauceFound found = ReadSauceTail(fd, s, pictureBytes);
   close(fd);
   if (found == SauceFound::None) std::printf("no SAUCE record\n");
   if (found == SauceFound::Damaged) std::printf("damaged SAUCE record, ignored\n");
