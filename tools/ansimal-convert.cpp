@@ -247,27 +247,38 @@ static std::set<std::string> NamesIn(const std::string& dir, bool& listed) {
   return names;
 }
 
+// An input whose path ends without a file name has no output name either: say what it is.
+static std::string NamelessInput(const std::string& in) {
+  if (in.empty()) return "cannot read \"\": an empty name";
+  std::error_code e;
+  return "cannot read " + in + ": " + (std::filesystem::is_directory(in, e) ? "is a folder" : "names no file");
+}
+
 // Each input's output in the folder; a second input of the same name would overwrite the
 // first one's output, so it is refused instead.
 static void PlanBatch(const std::string& dir, const std::string& kind, const std::vector<std::string>& inputs) {
   bool listed = false;
   std::set<std::string> taken, there = NamesIn(dir, listed);
   for (const std::string& in : inputs) {
-    std::filesystem::path path = std::filesystem::path(dir) / std::filesystem::path(in).filename();
+    std::filesystem::path name = std::filesystem::path(in).filename();
+    std::filesystem::path path = std::filesystem::path(dir) / name;
     std::string out = path.replace_extension(kind).string();
     BatchIn.push_back(in);
     BatchOut.push_back(out);
     BatchOutNew.push_back(listed && there.count(path.filename().string()) == 0);
-    BatchRefusal.push_back(taken.insert(out).second ? "" : "cannot write " + out + " for " + in +
-                                                            ": another input of that name goes there");
+    if (name.empty()) BatchRefusal.push_back(NamelessInput(in));
+    else BatchRefusal.push_back(taken.insert(out).second ? "" : "cannot write " + out + " for " + in +
+                                                                 ": another input of that name goes there");
   }
 }
+
+constexpr long MostJobs = 4096;
 
 static bool ParseJobs(const char* text, int& jobs) {
   char* end = nullptr;
   errno = 0;
   long n = std::strtol(text, &end, 10);
-  if (errno || end == text || *end || n < 1 || n > 4096) return false;
+  if (errno || end == text || *end || n < 1 || n > MostJobs) return false;
   jobs = static_cast<int>(n);
   return true;
 }
@@ -289,7 +300,7 @@ static int Batch(int argc, char** argv) {
     } else if (option == "--out-dir") {
       dir = argv[++k];
     } else if (option.rfind("-j", 0) == 0) {
-      if (!ParseJobs(option == "-j" ? argv[++k] : argv[k] + 2, jobs)) return Fail("-j wants a number of processes from 1 on");
+      if (!ParseJobs(option == "-j" ? argv[++k] : argv[k] + 2, jobs)) return Fail("-j wants a number of processes from 1 to " + std::to_string(MostJobs));
     } else {
       return Fail("unknown option " + option + " (see --help)");
     }
@@ -300,7 +311,9 @@ static int Batch(int argc, char** argv) {
   if (dir.empty()) return Fail("--to wants --out-dir DIR");
   if (k == argc) return Fail("no files to convert");
   std::error_code e;
-  std::filesystem::create_directory(dir, e);
+  bool there = std::filesystem::exists(std::filesystem::symlink_status(dir, e));
+  if (there && !std::filesystem::is_directory(dir, e)) return Fail("cannot write into " + dir + ": not a folder");
+  if (!there) std::filesystem::create_directory(dir, e);
   if (e || !std::filesystem::is_directory(dir, e)) return Fail("cannot write into " + dir + ": " + (e ? e.message() : "not a folder"));
   PlanBatch(dir, "." + kind, std::vector<std::string>(argv + k, argv + argc));
   pc::TidyFolderOncePerProcess(true);

@@ -22,7 +22,8 @@ std::string HostErrorReason(int err);
 std::string SaveErrorReason(int dosError);
 // "16 MiB" for whole mebibytes, else the bytes.
 std::string SizeText(size_t bytes);
-// The text with control characters shown as "?", so a message stays one line.
+// The text with control characters and bytes that are not UTF-8 shown as "\xHH", so a message
+// stays one line and a terminal shows what the name holds.
 std::string PrintableName(const std::string& text);
 
 }  // namespace pc

@@ -261,19 +261,41 @@ TEST_F(ConvertTool, KilledBatchLeavesEveryOutputWholeOrMissing) {
 }
 
 TEST_F(ConvertTool, ManyFilesWithoutKindFolderOrFilesOrWithBadJobsIsRefusedInOneLine) {
-  const std::string cases[] = {
-      "--to gif --out-dir " + dir + "/o " + in,
-      "--to png " + in,
-      "--to png --out-dir " + dir + "/o -j 0 " + in,
-      "--to png --out-dir " + dir + "/o -j x " + in,
-      "--to png --out-dir " + dir + "/o",
-      "--to png --out-dir " + dir + "/o --fast " + in,
-      "--to png --out-dir " + in + " " + in,  // a file, not a folder
+  struct Case {
+    std::string args, says;
   };
-  for (const std::string& args : cases) {
-    ToolRun r = Convert(dir, args);
-    EXPECT_EQ(r.exitCode, 1) << args;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+  const Case cases[] = {
+      {"--to gif --out-dir " + dir + "/o " + in, "--to wants png, ans or txt"},
+      {"--to png " + in, "--to wants --out-dir DIR"},
+      {"--to png --out-dir " + dir + "/o -j 0 " + in, "from 1 to 4096"},
+      {"--to png --out-dir " + dir + "/o -j x " + in, "from 1 to 4096"},
+      {"--to png --out-dir " + dir + "/o -j 10000 " + in, "from 1 to 4096"},
+      {"--to png --out-dir " + dir + "/o", "no files to convert"},
+      {"--to png --out-dir " + dir + "/o --fast " + in, "unknown option --fast"},
+      {"--to png --out-dir " + in + " " + in, "cannot write into " + in + ": not a folder"},
+  };
+  for (const Case& c : cases) {
+    ToolRun r = Convert(dir, c.args);
+    EXPECT_EQ(r.exitCode, 1) << c.args;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << ": " << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
   }
   EXPECT_FALSE(std::filesystem::exists(dir + "/o/in.png"));
+}
+
+// Inputs without a file name were blamed on the output's extension, two of them on each other
+// as a duplicate; a name that is not UTF-8 went to the terminal raw.
+TEST_F(ConvertTool, AnInputWithoutANameOrWithBytesThatAreNoTextIsNamedForWhatItIs) {
+  std::filesystem::create_directories(dir + "/folder");
+  const std::string odd = dir + "/bild\xFF\x1B[2J.ans";
+  WriteHost(odd, Picture);
+  ToolRun r = Convert(dir, "--to png --out-dir " + dir + "/o -j 1 '' " + dir + "/folder/ '' " + in + " '" + odd + "'");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "ansimal-convert: cannot read \"\": an empty name\n"
+                   "ansimal-convert: cannot read " + dir + "/folder/: is a folder\n"
+                   "ansimal-convert: cannot read \"\": an empty name\n");
+  EXPECT_TRUE(std::filesystem::exists(dir + "/o/in.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir + "/o/bild\xFF\x1B[2J.png"));
+  r = Convert(dir, "'" + dir + "/fehlt\xFF\xC3.ans' " + dir + "/o.png");
+  EXPECT_EQ(r.err, "ansimal-convert: cannot read " + dir + "/fehlt\\xFF\\xC3.ans: no such file\n");
 }
