@@ -43,7 +43,7 @@ constexpr const char* Usage =
     "--info prints the fields of IN's SAUCE record (title, author, group, date, ...).\n"
     "--to converts every IN into DIR (made if missing) under IN's name with the new\n"
     "extension, N at a time (all cores by default); a file that fails gets one line on\n"
-    "stderr and the others are still done.\n"
+    "stderr and the others are still done. A link in DIR is replaced, never written through.\n"
     "Exit code 0 on success, 1 with a message on stderr when a file cannot be read or written.\n";
 constexpr const char* BatchKinds[] = {"png", "ans", "txt"};
 
@@ -58,6 +58,7 @@ Sauce InSauce;              // IN's SAUCE record, if it has a sound one
 std::vector<std::string> BatchIn, BatchOut, BatchRefusal;
 std::vector<bool> BatchOutNew;  // the output folder had no entry of that name
 bool OutputIsNew = false;       // the file being converted is one of those
+bool Batching = false;          // outputs replace a link in their folder, never write through it
 }  // namespace
 
 static std::string Lower(std::string s) {
@@ -151,7 +152,7 @@ static bool WriteCanvasPng(const std::string& path, std::string& error) {
 static int Convert(const std::string& in, const std::string& out) {
   std::string error;
   // Writing into a FIFO or device would wait or go nowhere; a folder is no file.
-  if (!OutputIsNew && !pc::HostOutputAllowed(out, error)) return Fail("cannot write " + out + ": " + error);
+  if (!OutputIsNew && !pc::HostOutputAllowed(out, error, Batching)) return Fail("cannot write " + out + ": " + error);
   if (Extension(in) == ".flf" && Extension(out) == ".chr")
     return ConvertFigletFile(in, out, error) ? 0 : Fail(error);
   std::string kind = Extension(out);
@@ -318,6 +319,8 @@ static int Batch(int argc, char** argv) {
   PlanBatch(dir, "." + kind, std::vector<std::string>(argv + k, argv + argc));
   pc::TidyFolderOncePerProcess(true);
   pc::GroupSavesPerProcess(true);
+  pc::SaveOverLinksPerProcess(true);
+  Batching = true;
   return RunBatch(BatchIn.size(), jobs, ConvertBatchItem, FinishOutputs) == 0 ? 0 : 1;
 }
 

@@ -148,14 +148,18 @@ HostRead ReadHostFile(const std::string& hostPath, size_t maxBytes, std::string&
   return HostRead::Done;
 }
 
-bool HostOutputAllowed(const std::string& hostPath, std::string& reason) {
+bool HostOutputAllowed(const std::string& hostPath, std::string& reason, bool linkItself) {
   struct stat st;
-  if (stat(hostPath.c_str(), &st) == 0) {
+  int found = linkItself ? lstat(hostPath.c_str(), &st) : stat(hostPath.c_str(), &st);
+  bool replacedLink = found == 0 && linkItself && S_ISLNK(st.st_mode);  // as if missing
+  if (found == 0 && !replacedLink) {
     reason = TypeReason(st.st_mode);
     return reason.empty();
   }
-  reason = HostErrorReason(errno);
-  if (errno != ENOENT) return false;
+  if (!replacedLink) {
+    reason = HostErrorReason(errno);
+    if (errno != ENOENT) return false;
+  }
   // A name not there yet (or a dangling link): the folder it would go into must exist.
   size_t slash = hostPath.find_last_of('/');
   std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
