@@ -73,6 +73,10 @@ static uint32_t Crc32(const uint8_t* p, size_t n) {
   return ~crc;
 }
 
+uint32_t RecoveryChecksum(const std::string& bytes) {
+  return Crc32(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
 static void Put16(std::string& out, uint16_t v) {
   out += static_cast<char>(v & 0xFF);
   out += static_cast<char>(v >> 8);
@@ -92,7 +96,7 @@ std::string EncodeRecovery() {
   PutPlane(out, ForePlane);
   PutPlane(out, BackPlane);
   PutPlane(out, AttrPlane);
-  uint32_t crc = Crc32(reinterpret_cast<const uint8_t*>(out.data()), out.size());
+  uint32_t crc = RecoveryChecksum(out);
   for (int i = 0; i < 4; i++) out += static_cast<char>(crc >> (8 * i) & 0xFF);
   return out;
 }

@@ -58,4 +58,6 @@ constexpr uint16_t RecoveryVersion = 2;
 // planes, and a CRC-32 of everything before it. The current colours are settings, not picture.
 // Version 1 had no attribute plane; its copies load with none.
 std::string EncodeRecovery();
+// The CRC-32 that ends a copy, of the bytes before it.
+uint32_t RecoveryChecksum(const std::string& bytes);
 RecoveryFault DecodeRecovery(const std::string& bytes, RecoveredPicture& out);

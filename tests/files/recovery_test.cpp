@@ -1,7 +1,6 @@
 // The recovery copy: when a session writes and removes it, how a left copy is offered and
 // loaded, kept as an ANSI file or set aside when it cannot be read back whole.
 #include <gtest/gtest.h>
-#include <libdeflate.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -326,7 +325,7 @@ TEST_F(Recovery, ACopyOfTheFirstFormatStillLoadsWithoutAttributes) {
   std::string bytes = PatternCopy();
   std::string old = bytes.substr(0, Header + 3 * Plane);
   old[8] = 1;
-  uint32_t crc = libdeflate_crc32(0, old.data(), old.size());
+  uint32_t crc = RecoveryChecksum(old);
   for (int i = 0; i < 4; i++) old += static_cast<char>(crc >> (8 * i) & 0xFF);
   static RecoveredPicture r;
   ASSERT_EQ(DecodeRecovery(old, r), RecoveryFault::None);
