@@ -127,25 +127,27 @@ void AdvanceCursor() {
   }
 }
 
-void HandleExtendedKey(uint8_t scan) {
-  if (scan == ScanLeft) {
-    MoveLeftWrapping();
-  } else if (scan == ScanRight) {
-    if (++CursorX > ShownCols - 1) {
-      CursorX = 0;
-      CursorY++;
-    }
-    if (CursorY > ShownRows - 1) CursorY--;
-  } else if (scan == ScanUp) {
-    if (CursorY > 0) CursorY--;
-  } else if (scan == ScanDown) {
-    if (CursorY < ShownRows - 1) CursorY++;
-  } else if (scan >= ScanF1 && scan <= ScanF10) {
-    KeyChar = FKeyTable[scan - ScanF1];
-    TypeChar();
-  } else if (scan == ScanDelete) {
-    DeleteAtCursor();
+void CursorLeft() { MoveLeftWrapping(); }
+
+void CursorRight() {
+  if (++CursorX > ShownCols - 1) {
+    CursorX = 0;
+    CursorY++;
   }
+  if (CursorY > ShownRows - 1) CursorY--;
+}
+
+void CursorUp() {
+  if (CursorY > 0) CursorY--;
+}
+
+void CursorDown() {
+  if (CursorY < ShownRows - 1) CursorY++;
+}
+
+void TypeFKey(int n) {
+  KeyChar = FKeyTable[n];
+  TypeChar();
 }
 
 void DeleteRow() {

@@ -37,7 +37,7 @@ struct Step {
   std::vector<uint8_t> cells;
 };
 
-int Depth = 0;  // open BeginUndoStep calls
+int Depth = 0;  // open steps, the outermost one included
 // The planes, marks and canvas pixels as the open step found them.
 uint8_t StartChar[CanvasCols][CanvasRows], StartFore[CanvasCols][CanvasRows], StartBack[CanvasCols][CanvasRows];
 uint8_t StartAttr[CanvasCols][CanvasRows];
@@ -135,7 +135,7 @@ static const uint8_t* DecodePixels(const uint8_t* in, uint8_t (&p)[CellPixels]) 
   return in;
 }
 
-void BeginUndoStep() {
+UndoStep::UndoStep() {
   if (Depth++ > 0) return;
   std::memcpy(StartChar, CharPlane, sizeof CharPlane);
   std::memcpy(StartFore, ForePlane, sizeof ForePlane);
@@ -182,7 +182,7 @@ static void Keep(Step&& s) {
   }
 }
 
-void EndUndoStep() {
+UndoStep::~UndoStep() {
   if (Depth == 0 || --Depth > 0) return;
   CaptureCanvas(EndShot);
   Step s{StartMarks, MarksNow(), {}};
