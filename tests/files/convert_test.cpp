@@ -80,6 +80,23 @@ TEST_F(ConvertTool, WritesAnsiAndPlainTextWithTheEditorsWriters) {
   }
 }
 
+// A file converted onto itself keeps its coloured blanks at a row's end and its rows of them.
+TEST_F(ConvertTool, ColouredBlanksAtARowsEndSurviveAConversionOntoItself) {
+  const std::string art = dir + "/art.ans";
+  WriteHost(art, "Zeile\x1B[44m" + std::string(10, ' ') + "\r\n\x1B[41m" + std::string(20, ' ') + "\r\n");
+  for (int pass = 0; pass < 2; pass++) {
+    ToolRun r = Convert(dir, art + " " + art);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  }
+  AnsiDecoder d;
+  DecodeAnsi(d, ReadHost(art));
+  EXPECT_EQ(d.Chars[4][0], 'e');
+  EXPECT_EQ(d.Backs[14][0], 4);
+  EXPECT_EQ(d.Backs[0][1], 1);
+  EXPECT_EQ(d.Backs[19][1], 1);
+  EXPECT_EQ(d.Backs[20][1], 0);
+}
+
 TEST_F(ConvertTool, PngIsTheCanvasAsTheEditorPaintsIt) {
   ToolRun r = Convert(dir, in + " " + dir + "/out.png");
   ASSERT_EQ(r.exitCode, 0) << r.err;
