@@ -87,14 +87,16 @@ static void BandRectangle(int cornerX, int cornerY) {
   Rectangle(BlockX1 * 8, BlockY1 * 8 + 10, cornerX * 8 + 8, cornerY * 8 + 17);
 }
 
-// The cell under the cursor is painted from the planes before the mark goes back on it.
+// The cell under the cursor is painted from the planes before the mark goes back on it; the
+// cell itself stays as it was, its attributes too.
 static void RepaintCursorCellFromPlanes() {
   HidePointerNearCursor();
-  uint8_t fore = ForeColor, back = BackColor;
+  uint8_t fore = ForeColor, back = BackColor, attrs = AttrPlane[CursorX][CursorY];
   KeyChar = CharPlane[CursorX][CursorY];
   ForeColor = ForePlane[CursorX][CursorY];
   BackColor = BackPlane[CursorX][CursorY];
   PutCharAtCursor();
+  AttrPlane[CursorX][CursorY] = attrs;
   ForeColor = fore;
   BackColor = back;
   PutImage(CellLeft(CursorX), CellTop(CursorY), CursorSprite, XORPut);

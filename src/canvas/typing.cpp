@@ -29,12 +29,14 @@ static void CopyCell(int toX, int toY, int fromX, int fromY) {
   CharPlane[toX][toY] = CharPlane[fromX][fromY];
   ForePlane[toX][toY] = ForePlane[fromX][fromY];
   BackPlane[toX][toY] = BackPlane[fromX][fromY];
+  AttrPlane[toX][toY] = AttrPlane[fromX][fromY];
 }
 
 static void BlankCell(int x, int y) {
   CharPlane[x][y] = Space;
   ForePlane[x][y] = 0;
   BackPlane[x][y] = 0;
+  AttrPlane[x][y] = NoAttrs;
 }
 
 void TypeChar() {

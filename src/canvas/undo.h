@@ -5,8 +5,9 @@
 #include <cstddef>
 
 // The history is bounded by bytes: a changed cell costs 26 bytes (2 for its place, 6 for its
-// plane bytes, 18 for its pixels in two colours), so even a step that changes every cell
-// (about 62 KB) fits 1,000 times. The oldest steps go first when the budget is full.
+// plane bytes, the attributes sharing the foreground's, 18 for its pixels in two colours), so
+// even a step that changes every cell (about 62 KB) fits 1,000 times. The oldest steps go
+// first when the budget is full.
 constexpr size_t UndoBudgetBytes = size_t{64} << 20;
 
 void UndoReset();
