@@ -21,6 +21,7 @@
 #include "files/file_dialog.h"
 #include "files/recovery.h"
 #include "files/sauce.h"
+#include "joint/joint.h"
 #include "pc/dos.h"
 #include "pc/host.h"
 #include "pc/signals.h"
@@ -54,6 +55,7 @@ void ResetProgramState() {
   FileCommandsReset();
   SauceReset();
   WindowTitleReset();
+  joint::JointReset();
 }
 
 void StartUp() {
@@ -113,6 +115,7 @@ int RunProgram(const std::string& startFile) {
     return 1;
   }
   StartUp();
+  joint::JointBegin();
   pc::RetraceWork = ProgramRetraceWork;
   AboutBox();
   CursorX = 0;
@@ -125,6 +128,7 @@ int RunProgram(const std::string& startFile) {
   OfferRecoveredPictures();
   MouseShow();
   MainLoop();
+  joint::JointFinish();
   EndRecovery();
   pc::RetraceWork = nullptr;
   ShutDown();

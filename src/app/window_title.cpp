@@ -4,6 +4,7 @@
 
 #include "canvas/changes.h"
 #include "commands/file_commands.h"
+#include "joint/joint.h"
 #include "pc/cp437.h"
 #include "pc/host.h"
 
@@ -15,7 +16,7 @@ std::string WindowTitle() {
   std::string title = "ansimal";
   if (!PictureName.empty()) title += " \u2013 " + pc::Cp437ToUtf8(PictureName.substr(PictureName.rfind('\\') + 1));
   if (PictureHasUnsavedChanges()) title += " *";
-  return title;
+  return title + joint::JointTitle();
 }
 
 void UpdateWindowTitle() {

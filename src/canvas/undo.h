@@ -31,6 +31,10 @@ void RunAsStep(Fn&& fn) {
   fn();
 }
 
+// Set while others may change the picture too (a shared room): undo and redo then put back only
+// the cells that still hold what the step left there, and leave the others' later work alone.
+extern bool UndoKeepsOthersCells;
+
 // Ctrl+Z and Ctrl+Shift+Z, from the main loop's waiting state. Settings (current colours,
 // directions, insert mode) stay. False when there is nothing to undo or redo.
 bool Undo();

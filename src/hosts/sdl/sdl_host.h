@@ -11,5 +11,7 @@ namespace pc {
 // Opens the window and installs the host; false with a one-line reason when there is no display.
 bool StartWindowHost(std::string& error);
 void StopWindowHost();
+// Ends the window host's idle wait from any thread (a message came from the room).
+void WakeWindowHost();
 
 }  // namespace pc
