@@ -209,6 +209,7 @@ void StoreAnsiPicture(const AnsiDecoder& d) {
       CharPlane[x][y] = d.Chars[x][y];
       ForePlane[x][y] = d.Fores[x][y];
       BackPlane[x][y] = d.Backs[x][y];
+      AttrPlane[x][y] = d.Attrs[x][y];
     }
   ForeColor = d.Fore;
   BackColor = d.Back;
