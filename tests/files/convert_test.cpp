@@ -39,9 +39,10 @@ struct ToolRun {
   std::string err;
 };
 
-ToolRun Convert(const std::string& dir, const std::string& args) {
+// first: shell commands run before, in the same shell (a ulimit).
+ToolRun Convert(const std::string& dir, const std::string& args, const std::string& first = "") {
   std::string errPath = dir + "/stderr";
-  std::string command = std::string(ANSIMAL_BINARY_DIR) + "/ansimal-convert " + args + " 2>" + errPath + " >/dev/null";
+  std::string command = first + std::string(ANSIMAL_BINARY_DIR) + "/ansimal-convert " + args + " 2>" + errPath + " >/dev/null";
   int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadHost(errPath)};
 }
@@ -332,6 +333,32 @@ TEST_F(ConvertTool, KilledBatchLeavesEveryOutputWholeOrMissing) {
     partial += !names.empty() && names.size() < static_cast<size_t>(Files);
   }
   ::testing::Test::RecordProperty("kills_that_left_some_outputs", partial);
+}
+
+// Under a low limit of open files most of a batch failed, each said to be unreadable: the
+// files a worker holds open for its groups now fit the limit, and the limit is named where
+// it is what stops a file.
+TEST_F(ConvertTool, ABatchFitsALowLimitOfOpenFilesAndNamesTheLimitWhereItStopsAFile) {
+  std::string files;
+  for (int k = 0; k < 300; k++) {
+    std::string f = dir + "/p" + std::to_string(k) + ".ans";
+    WriteHost(f, "\x1B[3" + std::to_string(k % 8) + "mBild " + std::to_string(k) + "\r\n");
+    files += " " + f;
+  }
+  for (const char* jobs : {"-j 1", "-j 2"}) {
+    std::string out = dir + "/out" + (jobs + 3);
+    ToolRun r = Convert(dir, std::string("--to png --out-dir ") + out + " " + jobs + files, "ulimit -n 40; ");
+    EXPECT_EQ(r.exitCode, 0) << jobs << ": " << r.err.substr(0, 300);
+    EXPECT_EQ(ListHost(out).size(), 300u) << jobs;
+  }
+  // Opened before the limit: with three files open, the input is the first that cannot be.
+  std::string command = "(ulimit -n 3; exec " ANSIMAL_BINARY_DIR "/ansimal-convert " + in + " " + dir + "/x.png) 2>" +
+                        dir + "/stderr";
+  int status = std::system(command.c_str());
+  ToolRun r = {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadHost(dir + "/stderr")};
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("too many files open at once (the limit of open files, ulimit -n, is 3)"), std::string::npos)
+      << r.err;
 }
 
 // The processes whose command line names this text (a batch's workers share their caller's).
