@@ -83,7 +83,8 @@ if(EXISTS ${GTEST_SOURCE_DIR}/CMakeLists.txt)
       SauceFiles.TheConverterKeepsTheRecordAndShowsItsFields  # runs the desktop converter
       CommandLine.*                                      # runs the desktop editor
       ConvertInputs.*                                    # runs the desktop converter
-      ConvertSauce.*)                                    # runs the desktop converter
+      ConvertSauce.*                                     # runs the desktop converter
+      TdfConvert.*)                                      # runs the desktop converter
   list(JOIN OS_FAULT_CASES ":" skipped)
   gtest_discover_tests(ansimal_tests DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
                        TEST_FILTER "-${skipped}")
