@@ -4,6 +4,7 @@
 
 #include "pc/dos.h"
 #include "pc/host_file.h"
+#include "pc/safe_save.h"
 
 namespace {
 
