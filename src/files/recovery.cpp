@@ -39,6 +39,7 @@ constexpr uint8_t AllAttrs = AttrBold | AttrBlink;
 constexpr const char* CopySuffix = ".recovery";
 constexpr const char* LockSuffix = ".lock";
 constexpr const char* SetAsideSuffix = ".defekt";
+constexpr const char* AnsiSuffix = ".ans";  // a declined copy's picture for other programs
 constexpr const char* NamePattern = "/bild-XXXXXX.lock";
 constexpr int NameAttempts = 8;  // new names tried when another editor took ours
 constexpr int FreeNameAttempts = 100;  // "-2" .. "-99" tried beside a name that is taken
@@ -399,21 +400,45 @@ static void ReportSetAside(const std::string& stem, RecoveryFault fault) {
                 why.c_str());
 }
 
-// The copy as an ANSI file named after the time it was last written, in the same folder.
-static int KeepAsAnsi(const std::string& stem, const RecoveredPicture& r) {
+// The copy's picture as ANSI bytes, and whether they read back as it exactly.
+static std::string AnsiOf(const RecoveredPicture& r, bool& exact) {
+  TakeCanvas(Aside);
+  PutCanvas(r);
+  std::string bytes = EncodeAnsi();
+  exact = ReadsBackAsPicture(bytes);
+  PutCanvas(Aside);
+  return bytes;
+}
+
+// The copy as an ANSI file named after the time it was last written, in the same folder. The
+// copy goes only when that file reads back as the picture; otherwise it is the only exact one
+// and stays beside the file under the file's name, to be offered again. A copy that has its
+// file beside it already was kept so before.
+static void KeepAsAnsi(const std::string& stem, const RecoveredPicture& r) {
+  std::string copy = stem + CopySuffix;
+  if (Exists(stem + AnsiSuffix)) return;
   struct stat st;
-  time_t when = stat((stem + CopySuffix).c_str(), &st) == 0 ? st.st_mtime : time(nullptr);
+  time_t when = stat(copy.c_str(), &st) == 0 ? st.st_mtime : time(nullptr);
   struct tm t;
   localtime_r(&when, &t);
   char base[48];
   std::strftime(base, sizeof base, "/bild-%Y-%m-%d-%H%M%S", &t);
   std::string name;
-  if (!FreeName(Folder + base, ".ans", name)) return pc::DosAccessDenied;
-  TakeCanvas(Aside);
-  PutCanvas(r);
-  std::string bytes = EncodeAnsi();
-  PutCanvas(Aside);
-  return pc::HostSaveFile(name, bytes);
+  bool exact = false;
+  int error = FreeName(Folder + base, AnsiSuffix, name) ? pc::HostSaveFile(name, AnsiOf(r, exact))
+                                                     : pc::DosAccessDenied;
+  if (error != pc::DosOk) {
+    ErrorBox("Kopie konnte nicht gesichert werden.", error);
+    return;
+  }
+  if (exact) {
+    unlink(copy.c_str());
+    return;
+  }
+  std::string beside = name.substr(0, name.size() - std::strlen(AnsiSuffix)) + CopySuffix;
+  if (!Exists(beside)) rename(copy.c_str(), beside.c_str());
+  ErrorBoxLines("Die ANSI-Datei hält das Bild nicht genau.",
+                "Die Kopie bleibt und wird wieder angeboten.");
 }
 
 // The picture of the copy becomes the editor's, unsaved, as one undo step like Open; its own
@@ -443,9 +468,7 @@ static bool OfferCopy(const std::string& stem) {
     LoadCopy(stem, Offered);
     return true;
   }
-  int error = KeepAsAnsi(stem, Offered);
-  if (error == pc::DosOk) unlink((stem + CopySuffix).c_str());
-  else ErrorBox("Kopie konnte nicht gesichert werden.", error);
+  KeepAsAnsi(stem, Offered);
   return false;
 }
 

@@ -36,7 +36,8 @@ void EndRecovery();
 std::string RecoveryCopyPath();
 
 // Copies whose editor no longer runs, one after the other: "OK" loads one into the canvas and
-// ends the offers; "Abbruch" keeps it as an ANSI file in the folder and offers the next. One
+// ends the offers; "Abbruch" keeps it as an ANSI file in the folder (and the copy itself beside
+// it when that file cannot hold the picture exactly) and offers the next. One
 // that cannot be read back whole is reported and set aside under another name.
 void OfferRecoveredPictures();
 
