@@ -41,6 +41,10 @@ static void PutLittle(std::string& s, size_t at, uint32_t v) {
   for (int i = 0; i < 4; i++) s[at + i] = static_cast<char>(v >> (8 * i) & 0xFF);
 }
 
+static size_t CommentBlockBytes(size_t comments) {
+  return comments ? SauceCommentHeader + comments * SauceCommentBytes : 0;
+}
+
 SauceFound ParseSauce(const std::string& tail, uint64_t fileSize, Sauce& out) {
   out = Sauce{};
   if (tail.size() < SauceRecordBytes || tail.size() != SauceTailBytes(fileSize))
@@ -48,7 +52,7 @@ SauceFound ParseSauce(const std::string& tail, uint64_t fileSize, Sauce& out) {
   std::string record = tail.substr(tail.size() - SauceRecordBytes);
   if (record.compare(0, 7, SauceId) != 0) return SauceFound::None;
   size_t comments = static_cast<uint8_t>(record[CommentsAt]);
-  size_t block = comments ? SauceCommentHeader + comments * SauceCommentBytes : 0;
+  size_t block = CommentBlockBytes(comments);
   if (SauceRecordBytes + block > tail.size()) return SauceFound::Damaged;
   size_t blockAt = tail.size() - SauceRecordBytes - block;
   if (comments && tail.compare(blockAt, SauceCommentHeader, CommentId) != 0) return SauceFound::Damaged;
@@ -58,6 +62,13 @@ SauceFound ParseSauce(const std::string& tail, uint64_t fileSize, Sauce& out) {
   out.Comments = tail.substr(blockAt, block);
   out.Record = record;
   return SauceFound::Valid;
+}
+
+bool SauceWhole(const Sauce& s) {
+  if (s.Record.size() != SauceRecordBytes || s.Record.compare(0, 7, SauceId) != 0) return false;
+  size_t comments = static_cast<uint8_t>(s.Record[CommentsAt]);
+  return s.Comments.size() == CommentBlockBytes(comments) &&
+         (comments == 0 || s.Comments.compare(0, SauceCommentHeader, CommentId) == 0);
 }
 
 std::string SauceToday() {

@@ -29,6 +29,8 @@ size_t SauceTailBytes(uint64_t fileSize);
 // where its count says, or whose picture size is more than the file holds, is damaged and
 // left out: out stays without a record then.
 SauceFound ParseSauce(const std::string& tail, uint64_t fileSize, Sauce& out);
+// A record of 128 bytes with its signature, and a comment block of the size its count says.
+bool SauceWhole(const Sauce& s);
 // The picture bytes followed by the end-of-file byte 1Ah, the comment block and the record
 // with today's date and the picture's size; the picture bytes alone when there is no record.
 std::string WithSauce(const std::string& picture, const Sauce& s);
