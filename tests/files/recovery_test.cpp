@@ -18,6 +18,7 @@
 #include "canvas/changes.h"
 #include "files/ansi_writer.h"
 #include "files/recovery.h"
+#include "files/sauce.h"
 #include "support/host_files.h"
 #include "support/menu_script.h"
 #include "support/session.h"
@@ -308,6 +309,40 @@ TEST_F(Recovery, AbbruchKeepsTheCopyBesideAnAnsiFileThatCannotHoldThePicture) {
       if (run == 0) EXPECT_EQ(Pixel(box, 300, 150), c.copyStays ? 9 : 7) << c.what << ": the box that says so";
     }
   }
+}
+
+// The copy keeps the picture's name and SAUCE record: recovered and saved over its file, the
+// picture keeps its record, and the title names it again.
+TEST_F(Recovery, ARecoveredPictureKeepsItsNameAndRecord) {
+  const std::string record = "SAUCE00" + std::string(SauceRecordBytes - 7, '\0');
+  WriteHost(scratch.Host("rec.ans"), "Hi\r\n\x1A" + record);
+  std::string copy, title;
+  Begin();
+  hl::Drop(scratch.Host("rec.ans"));
+  hl::Wait(20);
+  hl::Type("x");
+  hl::Then([&] {
+    ASSERT_TRUE(WriteRecoveryNow());
+    copy = ReadHost(RecoveryCopyPath());
+  });
+  ASSERT_EQ(RunEditor(), 0);
+  ASSERT_FALSE(copy.empty());
+  PutLeftCopy("bild-left03.recovery", copy);
+  Begin();
+  AfterAbout();
+  Answer(KeyEnter);
+  hl::Wait(5);
+  hl::Then([&] { title = hl::Title(); });
+  ChooseItem(FileMenu, 2);  // "Speichern", over its file
+  EnterFileName("rec.ans");
+  ChooseAnsi();
+  Answer(KeyEnter);
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_NE(title.find("rec.ans"), std::string::npos) << title;
+  std::string saved = ReadHost(scratch.Host("rec.ans"));
+  EXPECT_EQ(saved.substr(0, 12), "\x1B[37m\x1B[40mxi");
+  ASSERT_GT(saved.size(), SauceRecordBytes);
+  EXPECT_EQ(saved.substr(saved.size() - SauceRecordBytes, 7), "SAUCE00");
 }
 
 TEST_F(Recovery, ARunningEditorsCopyIsLeftAloneAndALockLeftWithoutCopyGoes) {
