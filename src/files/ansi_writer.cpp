@@ -39,8 +39,7 @@ static int WrittenCells(int y) {
   return last < 0 ? 1 : (last + 2 < ShownCols ? last + 2 : ShownCols);
 }
 
-// Rows 0 up to the last non-blank row, and always row 0.
-static int WrittenRows() {
+int WrittenRows() {
   int rows = 1;
   while (rows < ShownRows && !RowsBlankFrom(rows)) rows++;
   return rows;
@@ -116,7 +115,7 @@ std::string UnstorableChars() {
 
 // DOS's safe save: a failure leaves the old file as it was.
 int WriteAnsi(const std::string& dosName) {
-  return pc::DosSaveFile(dosName, WithSauce(EncodeAnsi(), PictureSauce));
+  return pc::DosSaveFile(dosName, WithSauce(EncodeAnsi(), PictureSauce, WrittenRows()));
 }
 
 int WritePlainText(const std::string& dosName) {

@@ -6,6 +6,8 @@
 
 // True when r is past row 29 or rows r..29 hold only spaces on black in columns 0..79.
 bool RowsBlankFrom(int r);
+// The rows both writers write: 0 up to the last non-blank row, and always row 0.
+int WrittenRows();
 
 // Colour codes where the colours change (foreground first), the characters as they are, a
 // closing reset line. A row is written whole however many codes it needs.
