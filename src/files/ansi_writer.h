@@ -4,16 +4,20 @@
 #pragma once
 #include <string>
 
+#include "files/sauce.h"
+
 // True when r is past row 29 or rows r..29 hold only spaces in columns 0..79.
 bool RowsBlankFrom(int r);
 
-// Colour codes where the colours change (foreground first), the characters as they are, a
-// closing reset line. A row is written whole however many codes it needs.
+// Colour codes where the colours change (foreground first), bold and blink codes where they
+// start and a reset where one ends, the characters as they are, a closing reset line. A row is written whole however many codes it needs.
 std::string EncodeAnsi();
+// The ANSI screen with the SAUCE record, when there is one, telling the rows written.
+std::string EncodeAnsiFile(const Sauce& s);
 // The same rows without codes and without the closing line.
 std::string EncodePlainText();
-// True when the plain text, read back, is the picture again: the same characters and colours
-// in every cell (a blank's foreground aside, which shows nothing).
+// True when the plain text, read back, is the picture again: the same characters, colours and
+// attributes in every cell (a blank's foreground and bold aside, which show nothing).
 bool PlainTextKeepsPicture();
 
 // Create or replace the file at a DOS path; 0 or the DOS error number. The ANSI screen carries

@@ -21,6 +21,9 @@ constexpr size_t FileSizeAt = 90;
 constexpr size_t DataTypeAt = 94, FileTypeAt = 95, TInfoAt = 96;
 constexpr size_t CommentsAt = 104, TFlagsAt = 105;
 constexpr size_t TInfoSAt = 106, TInfoSBytes = 22;
+constexpr size_t RowsAt = TInfoAt + 2;  // TInfo2 of a character picture: its lines
+constexpr uint8_t CharacterData = 1;
+constexpr uint8_t IceFlag = 0x01;        // TFlags bit 0: no blinking, bright backgrounds
 }  // namespace
 
 Sauce PictureSauce;
@@ -37,8 +40,8 @@ static uint32_t Little(const std::string& s, size_t at, int bytes) {
   return v;
 }
 
-static void PutLittle(std::string& s, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; i++) s[at + i] = static_cast<char>(v >> (8 * i) & 0xFF);
+static void PutLittle(std::string& s, size_t at, uint32_t v, int bytes = 4) {
+  for (int i = 0; i < bytes; i++) s[at + i] = static_cast<char>(v >> (8 * i) & 0xFF);
 }
 
 SauceFound ParseSauce(const std::string& tail, uint64_t fileSize, Sauce& out) {
@@ -68,12 +71,17 @@ std::string SauceToday() {
   return date;
 }
 
-std::string WithSauce(const std::string& picture, const Sauce& s) {
+std::string WithSauce(const std::string& picture, const Sauce& s, uint16_t rows) {
   if (!s.Present) return picture;
   std::string record = s.Record;
   record.replace(DateAt, DateBytes, SauceToday());
   PutLittle(record, FileSizeAt, static_cast<uint32_t>(picture.size()));
+  if (static_cast<uint8_t>(record[DataTypeAt]) == CharacterData) PutLittle(record, RowsAt, rows, 2);
   return picture + EndOfFile + s.Comments + record;
+}
+
+bool SauceIceColours(const Sauce& s) {
+  return s.Present && (static_cast<uint8_t>(s.Record[TFlagsAt]) & IceFlag) != 0;
 }
 
 // A text field without the blanks and NULs that pad it, in UTF-8.

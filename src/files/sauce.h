@@ -30,8 +30,11 @@ size_t SauceTailBytes(uint64_t fileSize);
 // left out: out stays without a record then.
 SauceFound ParseSauce(const std::string& tail, uint64_t fileSize, Sauce& out);
 // The picture bytes followed by the end-of-file byte 1Ah, the comment block and the record
-// with today's date and the picture's size; the picture bytes alone when there is no record.
-std::string WithSauce(const std::string& picture, const Sauce& s);
+// with today's date and the picture's size, and for a character picture its rows (TInfo2);
+// the picture bytes alone when there is no record.
+std::string WithSauce(const std::string& picture, const Sauce& s, uint16_t rows);
+// The record's iCE flag: blink stands for a bright background.
+bool SauceIceColours(const Sauce& s);
 // Today in the record's form, "CCYYMMDD", local time.
 std::string SauceToday();
 

@@ -16,10 +16,14 @@
 #include "pc/dos.h"
 #include "hosts/headless/headless.h"
 #include "support/host_files.h"
+#include "support/picture_files.h"
 
 namespace {
 // A picture as the writer writes it, so that a save without a record gives the same bytes.
 const std::string Picture = "\x1B[37m\x1B[40mHi\x1B[30m \r\n\x1B[0m\r\n";
+
+constexpr size_t DataTypeOffset = 94, RowsOffset = 98;
+const uint8_t PictureRows = 1;  // "Hi" and its row
 
 std::string Field(const std::string& text, size_t bytes) {
   std::string f = text;
@@ -33,11 +37,14 @@ std::string Little32(uint32_t v) {
   return s;
 }
 
-// A record as art tools write one: character data, ANSi, 80 columns, 2 rows.
-std::string Record(const std::string& date, uint32_t fileSize, uint8_t comments) {
+// A record as art tools write one: character data, ANSi, 80 columns, 2 rows unless told.
+std::string Record(const std::string& date, uint32_t fileSize, uint8_t comments, uint8_t rows = 2,
+                   char dataType = '\x01') {
   std::string r = "SAUCE00" + Field("Sonnenaufgang", 35) + Field("Anna", 20) +
                   Field("Gruppe \x84", 20) + date + Little32(fileSize);
   r += std::string("\x01\x01\x50\x00\x02\x00\x00\x00\x00\x00", 10);
+  r[DataTypeOffset] = dataType;
+  r[RowsOffset] = static_cast<char>(rows);
   r += static_cast<char>(comments);
   r += '\x01';  // flags: iCE colours
   r += Field("IBM VGA", 22);
@@ -53,26 +60,7 @@ std::string Comments(int lines) {
 
 const std::string Eof = "\x1A";
 
-struct SauceFiles : ::testing::Test {
-  std::string dir;
-  void SetUp() override {
-    char name[] = "/tmp/ansimal-sauce-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir = name;
-    pc::headless::Start();
-    CanvasReset();
-    SauceReset();
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-
-  // Reads the file through the editor's reader and saves it again as "Ansi".
-  std::string OpenAndSave(const std::string& bytes) {
-    WriteHost(dir + "/in.ans", bytes);
-    EXPECT_EQ(ReadAnsi(OnC(dir + "/in.ans")), pc::DosOk);
-    EXPECT_EQ(WriteAnsi(OnC(dir + "/out.ans")), pc::DosOk);
-    return ReadHost(dir + "/out.ans");
-  }
-};
+struct SauceFiles : PictureFiles {};
 }  // namespace
 
 TEST_F(SauceFiles, ASaveWritesTheRecordBackWithTodaysDateAndTheNewSize) {
@@ -85,9 +73,11 @@ TEST_F(SauceFiles, ASaveWritesTheRecordBackWithTodaysDateAndTheNewSize) {
   const Case cases[] = {
       {"no record", Picture, Picture},
       {"a record", Picture + Eof + Record("19950901", 20, 0),
-       Picture + Eof + Record("today...", size, 0)},
+       Picture + Eof + Record("today...", size, 0, PictureRows)},
       {"two comment lines", Picture + Eof + Comments(2) + Record("19950901", 20, 2),
-       Picture + Eof + Comments(2) + Record("today...", size, 2)},
+       Picture + Eof + Comments(2) + Record("today...", size, 2, PictureRows)},
+      {"rows of another kind of data stay", Picture + Eof + Record("19950901", 20, 0, 7, '\x05'),
+       Picture + Eof + Record("today...", size, 0, 7, '\x05')},
       {"a comment count with no block", Picture + Eof + Record("19950901", 20, 3), Picture},
       {"a size past the file", Picture + Eof + Record("19950901", 1000, 0), Picture},
   };
@@ -174,7 +164,7 @@ TEST_F(ConvertSauce, TheConverterKeepsTheRecordAndShowsItsFields) {
   WriteHost(dir + "/in.ans", Picture + Eof + Comments(1) + Record("19950901", 20, 1));
   ASSERT_EQ(Converter(dir + "/in.ans " + dir + "/out.ans", dir).code, 0);
   EXPECT_EQ(ReadHost(dir + "/out.ans"),
-            Picture + Eof + Comments(1) + Record(SauceToday(), static_cast<uint32_t>(Picture.size()), 1));
+            Picture + Eof + Comments(1) + Record(SauceToday(), static_cast<uint32_t>(Picture.size()), 1, PictureRows));
   ToolOutput info = Converter("--info " + dir + "/in.ans", dir);
   EXPECT_EQ(info.code, 0);
   EXPECT_EQ(info.out,
@@ -205,6 +195,6 @@ TEST_F(ConvertSauce, ABatchKeepsEachFilesOwnRecord) {
   WriteHost(dir + "/b.ans", Picture);
   ASSERT_EQ(Converter("--to ans --out-dir " + dir + "/out -j 1 " + dir + "/a.ans " + dir + "/b.ans", dir).code, 0);
   EXPECT_EQ(ReadHost(dir + "/out/a.ans"),
-            Picture + Eof + Record(SauceToday(), static_cast<uint32_t>(Picture.size()), 0));
+            Picture + Eof + Record(SauceToday(), static_cast<uint32_t>(Picture.size()), 0, PictureRows));
   EXPECT_EQ(ReadHost(dir + "/out/b.ans"), Picture);
 }
