@@ -23,6 +23,7 @@ constexpr int ShotRows = ShownRows * CellPx;
 constexpr size_t ShotBytes = static_cast<size_t>(ShotRows) * pc::ScreenWidth;
 constexpr unsigned ImageHeader = 4;              // of GetImage's buffers: width - 1, height - 1
 constexpr uint8_t RawPixels = 0xFF;              // colour byte of a cell kept pixel by pixel
+constexpr int AttrShift = 4;                     // a record's foreground byte: attributes above the colour
 
 // Where the cursor and the block marks stood.
 struct Marks {
@@ -31,14 +32,15 @@ struct Marks {
 
 struct Step {
   Marks before, after;
-  // Records of the changed cells: x, y, char/fore/back before, char/fore/back after, the
+  // Records of the changed cells: x, y, char/fore+attrs/back before, the same after, the
   // pixels before, the pixels after (each a colour byte, then a mask or the raw pixels).
   std::vector<uint8_t> cells;
 };
 
-int Depth = 0;  // open BeginUndoStep calls
+int Depth = 0;  // open steps, the outermost one included
 // The planes, marks and canvas pixels as the open step found them.
 uint8_t StartChar[CanvasCols][CanvasRows], StartFore[CanvasCols][CanvasRows], StartBack[CanvasCols][CanvasRows];
+uint8_t StartAttr[CanvasCols][CanvasRows];
 Marks StartMarks{};
 // The canvas rows' pixels, whole framebuffer rows, when the open step began and ended.
 uint8_t StartShot[ShotRows][pc::ScreenWidth], EndShot[ShotRows][pc::ScreenWidth];
@@ -133,18 +135,19 @@ static const uint8_t* DecodePixels(const uint8_t* in, uint8_t (&p)[CellPixels]) 
   return in;
 }
 
-void BeginUndoStep() {
+UndoStep::UndoStep() {
   if (Depth++ > 0) return;
   std::memcpy(StartChar, CharPlane, sizeof CharPlane);
   std::memcpy(StartFore, ForePlane, sizeof ForePlane);
   std::memcpy(StartBack, BackPlane, sizeof BackPlane);
+  std::memcpy(StartAttr, AttrPlane, sizeof AttrPlane);
   StartMarks = MarksNow();
   CaptureCanvas(StartShot);
 }
 
 static bool PlanesDiffer(int x, int y) {
   return StartChar[x][y] != CharPlane[x][y] || StartFore[x][y] != ForePlane[x][y] ||
-         StartBack[x][y] != BackPlane[x][y];
+         StartBack[x][y] != BackPlane[x][y] || StartAttr[x][y] != AttrPlane[x][y];
 }
 
 // Most steps touch a few rows: a row whose pixels and plane bytes are all as they were is
@@ -156,10 +159,12 @@ static bool RowUnchanged(int y) {
   return true;
 }
 
+static uint8_t ForeWithAttrs(uint8_t fore, uint8_t attrs) { return static_cast<uint8_t>(fore | attrs << AttrShift); }
+
 static void Record(Step& s, int x, int y, const uint8_t (&before)[CellPixels], const uint8_t (&after)[CellPixels]) {
   const uint8_t place[8] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y),
-                            StartChar[x][y], StartFore[x][y], StartBack[x][y],
-                            CharPlane[x][y], ForePlane[x][y], BackPlane[x][y]};
+                            StartChar[x][y], ForeWithAttrs(StartFore[x][y], StartAttr[x][y]), StartBack[x][y],
+                            CharPlane[x][y], ForeWithAttrs(ForePlane[x][y], AttrPlane[x][y]), BackPlane[x][y]};
   s.cells.insert(s.cells.end(), place, place + 8);
   EncodePixels(before, s.cells);
   EncodePixels(after, s.cells);
@@ -177,7 +182,7 @@ static void Keep(Step&& s) {
   }
 }
 
-void EndUndoStep() {
+UndoStep::~UndoStep() {
   if (Depth == 0 || --Depth > 0) return;
   CaptureCanvas(EndShot);
   Step s{StartMarks, MarksNow(), {}};
@@ -235,7 +240,8 @@ static void Apply(const Step& s, bool toBefore) {
     int x = in[0], y = in[1];
     const uint8_t* cell = toBefore ? in + 2 : in + 5;
     CharPlane[x][y] = cell[0];
-    ForePlane[x][y] = cell[1];
+    ForePlane[x][y] = cell[1] & ((1 << AttrShift) - 1);
+    AttrPlane[x][y] = cell[1] >> AttrShift;
     BackPlane[x][y] = cell[2];
     uint8_t before[CellPixels], after[CellPixels];
     in = DecodePixels(in + 8, before);

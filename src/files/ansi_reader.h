@@ -19,6 +19,7 @@ struct AnsiDecoder {
   uint8_t Chars[CanvasCols][CanvasRows];
   uint8_t Fores[CanvasCols][CanvasRows];
   uint8_t Backs[CanvasCols][CanvasRows];
+  uint8_t Attrs[CanvasCols][CanvasRows];
   uint8_t Fore, Back;  // running colours, 7 on 0 at the start
 
   int X, Y;             // next cell; X = 80 is a full row, Y = 30 ends the reading

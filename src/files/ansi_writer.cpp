@@ -14,28 +14,32 @@ namespace {
 constexpr char Esc = 0x1B;
 constexpr const char* LineEnd = "\r\n";
 constexpr const char* ResetLine = "\x1B[0m\r\n";
+constexpr uint8_t Unstorable[] = {0x1A, 0x0D, 0x0A, 0x1B};  // end of file, row ends, sequence start
 }  // namespace
 
 static bool CellBlank(int x, int y) { return CharPlane[x][y] == Space; }
 
+// A blank on a background other than black shows as a coloured cell: it is part of the
+// picture like any character. Only blanks on black may be left out at a row's end.
+static bool CellShows(int x, int y) { return !CellBlank(x, y) || BackPlane[x][y] != 0; }
+
 bool RowsBlankFrom(int r) {
   for (int y = r; y < ShownRows; y++)
     for (int x = 0; x < ShownCols; x++)
-      if (!CellBlank(x, y)) return false;
+      if (CellShows(x, y)) return false;
   return true;
 }
 
-// Up to the first blank after the last non-blank cell, or to column 79; cell 0 alone when the
-// row is blank.
+// Up to the first blank after the last cell that shows, or to column 79; cell 0 alone when
+// the row shows nothing.
 static int WrittenCells(int y) {
   int last = -1;
   for (int x = 0; x < ShownCols; x++)
-    if (!CellBlank(x, y)) last = x;
+    if (CellShows(x, y)) last = x;
   return last < 0 ? 1 : (last + 2 < ShownCols ? last + 2 : ShownCols);
 }
 
-// Rows 0 up to the last non-blank row, and always row 0.
-static int WrittenRows() {
+int WrittenRows() {
   int rows = 1;
   while (rows < ShownRows && !RowsBlankFrom(rows)) rows++;
   return rows;
@@ -84,9 +88,9 @@ std::string EncodePlainText() {
   return out;
 }
 
-bool PlainTextKeepsPicture() {
+bool ReadsBackAsPicture(const std::string& bytes) {
   AnsiDecoder read;
-  DecodeAnsi(read, EncodePlainText());
+  DecodeAnsi(read, bytes);
   for (int x = 0; x < ShownCols; x++)
     for (int y = 0; y < ShownRows; y++)
       if (read.Chars[x][y] != CharPlane[x][y] || read.Backs[x][y] != BackPlane[x][y] ||
@@ -95,9 +99,23 @@ bool PlainTextKeepsPicture() {
   return true;
 }
 
+static bool PictureHolds(uint8_t ch) {
+  for (int x = 0; x < ShownCols; x++)
+    for (int y = 0; y < ShownRows; y++)
+      if (CharPlane[x][y] == ch) return true;
+  return false;
+}
+
+std::string UnstorableChars() {
+  std::string found;
+  for (uint8_t ch : Unstorable)
+    if (PictureHolds(ch)) found += static_cast<char>(ch);
+  return found;
+}
+
 // DOS's safe save: a failure leaves the old file as it was.
 int WriteAnsi(const std::string& dosName) {
-  return pc::DosSaveFile(dosName, WithSauce(EncodeAnsi(), PictureSauce));
+  return pc::DosSaveFile(dosName, WithSauce(EncodeAnsi(), PictureSauce, WrittenRows()));
 }
 
 int WritePlainText(const std::string& dosName) {

@@ -31,7 +31,11 @@ namespace {
 constexpr char Magic[8] = {'A', 'N', 'S', 'I', 'M', 'A', 'L', 'R'};
 constexpr size_t HeaderBytes = 26;  // magic, version, columns, rows, six positions
 constexpr size_t PlaneBytes = CanvasCols * CanvasRows;
-constexpr size_t FileBytes = HeaderBytes + 3 * PlaneBytes + 4;
+constexpr size_t CrcBytes = 4;
+constexpr size_t VersionOneBytes = HeaderBytes + 3 * PlaneBytes + CrcBytes;  // no attribute plane
+constexpr size_t FileBytes = HeaderBytes + 4 * PlaneBytes + CrcBytes;
+constexpr uint8_t LastColour = 7;
+constexpr uint8_t AllAttrs = AttrBold | AttrBlink;
 constexpr const char* CopySuffix = ".recovery";
 constexpr const char* LockSuffix = ".lock";
 constexpr const char* SetAsideSuffix = ".defekt";
@@ -69,6 +73,10 @@ static uint32_t Crc32(const uint8_t* p, size_t n) {
   return ~crc;
 }
 
+uint32_t RecoveryChecksum(const std::string& bytes) {
+  return Crc32(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
 static void Put16(std::string& out, uint16_t v) {
   out += static_cast<char>(v & 0xFF);
   out += static_cast<char>(v >> 8);
@@ -87,14 +95,15 @@ std::string EncodeRecovery() {
   PutPlane(out, CharPlane);
   PutPlane(out, ForePlane);
   PutPlane(out, BackPlane);
-  uint32_t crc = Crc32(reinterpret_cast<const uint8_t*>(out.data()), out.size());
+  PutPlane(out, AttrPlane);
+  uint32_t crc = RecoveryChecksum(out);
   for (int i = 0; i < 4; i++) out += static_cast<char>(crc >> (8 * i) & 0xFF);
   return out;
 }
 
-static bool ColoursValid(const uint8_t (&plane)[CanvasCols][CanvasRows]) {
+static bool PlaneWithin(const uint8_t (&plane)[CanvasCols][CanvasRows], uint8_t most) {
   const uint8_t* p = &plane[0][0];
-  return std::all_of(p, p + PlaneBytes, [](uint8_t c) { return c <= 7; });
+  return std::all_of(p, p + PlaneBytes, [most](uint8_t c) { return c <= most; });
 }
 
 // Positions the editor can be in: the cursor on a cell, the marks all unset or an ordered block.
@@ -111,10 +120,11 @@ RecoveryFault DecodeRecovery(const std::string& bytes, RecoveredPicture& out) {
   if (bytes.size() < sizeof Magic + 2 || std::memcmp(p, Magic, sizeof Magic) != 0) return RecoveryFault::Corrupt;
   uint16_t version = Get16(p + 8);
   if (version > RecoveryVersion) return RecoveryFault::Newer;
-  if (version == 0 || bytes.size() != FileBytes) return RecoveryFault::Corrupt;
-  const uint8_t* end = p + FileBytes - 4;
+  size_t size = version == 1 ? VersionOneBytes : FileBytes;
+  if (version == 0 || bytes.size() != size) return RecoveryFault::Corrupt;
+  const uint8_t* end = p + size - CrcBytes;
   uint32_t crc = static_cast<uint32_t>(end[0] | end[1] << 8 | end[2] << 16 | uint32_t{end[3]} << 24);
-  if (crc != Crc32(p, FileBytes - 4)) return RecoveryFault::Corrupt;
+  if (crc != Crc32(p, size - CrcBytes)) return RecoveryFault::Corrupt;
   if (Get16(p + 10) != CanvasCols || Get16(p + 12) != CanvasRows) return RecoveryFault::Corrupt;
   RecoveredPicture r;
   uint16_t* places[] = {&r.CursorX, &r.CursorY, &r.BlockX1, &r.BlockY1, &r.BlockX2, &r.BlockY2};
@@ -122,7 +132,12 @@ RecoveryFault DecodeRecovery(const std::string& bytes, RecoveredPicture& out) {
   std::memcpy(r.Chars, p + HeaderBytes, PlaneBytes);
   std::memcpy(r.Fores, p + HeaderBytes + PlaneBytes, PlaneBytes);
   std::memcpy(r.Backs, p + HeaderBytes + 2 * PlaneBytes, PlaneBytes);
-  if (!PlacesValid(r) || !ColoursValid(r.Fores) || !ColoursValid(r.Backs)) return RecoveryFault::Corrupt;
+  if (version == 1)
+    std::memset(r.Attrs, NoAttrs, PlaneBytes);
+  else
+    std::memcpy(r.Attrs, p + HeaderBytes + 3 * PlaneBytes, PlaneBytes);
+  if (!PlacesValid(r) || !PlaneWithin(r.Fores, LastColour) || !PlaneWithin(r.Backs, LastColour) || !PlaneWithin(r.Attrs, AllAttrs))
+    return RecoveryFault::Corrupt;
   out = r;
   return RecoveryFault::None;
 }
@@ -133,6 +148,7 @@ static void TakeCanvas(RecoveredPicture& r) {
   std::memcpy(r.Chars, CharPlane, PlaneBytes);
   std::memcpy(r.Fores, ForePlane, PlaneBytes);
   std::memcpy(r.Backs, BackPlane, PlaneBytes);
+  std::memcpy(r.Attrs, AttrPlane, PlaneBytes);
   r.CursorX = CursorX;
   r.CursorY = CursorY;
   r.BlockX1 = BlockX1;
@@ -145,6 +161,7 @@ static void PutCanvas(const RecoveredPicture& r) {
   std::memcpy(CharPlane, r.Chars, PlaneBytes);
   std::memcpy(ForePlane, r.Fores, PlaneBytes);
   std::memcpy(BackPlane, r.Backs, PlaneBytes);
+  std::memcpy(AttrPlane, r.Attrs, PlaneBytes);
   CursorX = r.CursorX;
   CursorY = r.CursorY;
   BlockX1 = r.BlockX1;

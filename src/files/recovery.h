@@ -46,14 +46,18 @@ struct RecoveredPicture {
   uint8_t Chars[CanvasCols][CanvasRows];
   uint8_t Fores[CanvasCols][CanvasRows];
   uint8_t Backs[CanvasCols][CanvasRows];
+  uint8_t Attrs[CanvasCols][CanvasRows];
   uint16_t CursorX, CursorY;
   uint16_t BlockX1, BlockY1, BlockX2, BlockY2;
 };
 
 enum class RecoveryFault { None, Corrupt, Newer };
 
-constexpr uint16_t RecoveryVersion = 1;
+constexpr uint16_t RecoveryVersion = 2;
 // The canvas as it is now, in the copy's format: magic, version, sizes, cursor and marks, the
 // planes, and a CRC-32 of everything before it. The current colours are settings, not picture.
+// Version 1 had no attribute plane; its copies load with none.
 std::string EncodeRecovery();
+// The CRC-32 that ends a copy, of the bytes before it.
+uint32_t RecoveryChecksum(const std::string& bytes);
 RecoveryFault DecodeRecovery(const std::string& bytes, RecoveredPicture& out);

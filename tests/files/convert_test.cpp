@@ -39,9 +39,10 @@ struct ToolRun {
   std::string err;
 };
 
-ToolRun Convert(const std::string& dir, const std::string& args) {
+// first: shell commands run before, in the same shell (a ulimit).
+ToolRun Convert(const std::string& dir, const std::string& args, const std::string& first = "") {
   std::string errPath = dir + "/stderr";
-  std::string command = std::string(ANSIMAL_BINARY_DIR) + "/ansimal-convert " + args + " 2>" + errPath + " >/dev/null";
+  std::string command = first + std::string(ANSIMAL_BINARY_DIR) + "/ansimal-convert " + args + " 2>" + errPath + " >/dev/null";
   int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadHost(errPath)};
 }
@@ -78,6 +79,23 @@ TEST_F(ConvertTool, WritesAnsiAndPlainTextWithTheEditorsWriters) {
     EXPECT_EQ(r.exitCode, 0) << c.out << ": " << r.err;
     EXPECT_EQ(ReadHost(dir + c.out), c.bytes) << c.out;
   }
+}
+
+// A file converted onto itself keeps its coloured blanks at a row's end and its rows of them.
+TEST_F(ConvertTool, ColouredBlanksAtARowsEndSurviveAConversionOntoItself) {
+  const std::string art = dir + "/art.ans";
+  WriteHost(art, "Zeile\x1B[44m" + std::string(10, ' ') + "\r\n\x1B[41m" + std::string(20, ' ') + "\r\n");
+  for (int pass = 0; pass < 2; pass++) {
+    ToolRun r = Convert(dir, art + " " + art);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  }
+  AnsiDecoder d;
+  DecodeAnsi(d, ReadHost(art));
+  EXPECT_EQ(d.Chars[4][0], 'e');
+  EXPECT_EQ(d.Backs[14][0], 4);
+  EXPECT_EQ(d.Backs[0][1], 1);
+  EXPECT_EQ(d.Backs[19][1], 1);
+  EXPECT_EQ(d.Backs[20][1], 0);
 }
 
 TEST_F(ConvertTool, PngIsTheCanvasAsTheEditorPaintsIt) {
@@ -205,6 +223,63 @@ TEST_F(ConvertTool, ManyFilesIntoOneFolderEachFailureOneLineTheRestStillDone) {
   }
 }
 
+// A batch's outputs belong in its folder: a link planted there, dangling or not, is replaced by
+// the output, and where it points stays as it was.
+TEST_F(ConvertTool, BatchOutputsReplaceLinksInTheirFolderNeverWhatTheyPointAt) {
+  std::filesystem::create_directories(dir + "/elsewhere");
+  WriteHost(dir + "/elsewhere/notes.txt", "notes");
+  WriteHost(dir + "/two.ans", "\x1B[32mzwei\r\n");
+  ASSERT_EQ(Convert(dir, in + " " + dir + "/in.png").exitCode, 0);
+  ASSERT_EQ(Convert(dir, dir + "/two.ans " + dir + "/two.png").exitCode, 0);
+  for (const char* jobs : {"-j 1", "-j 2"}) {
+    SCOPED_TRACE(jobs);
+    std::string out = dir + "/out" + (jobs + 3);
+    std::filesystem::create_directories(out);
+    std::filesystem::create_symlink("../elsewhere/notes.txt", out + "/in.png");
+    std::filesystem::create_symlink("../elsewhere/new.txt", out + "/two.png");  // dangling
+    ToolRun r = Convert(dir, "--to png --out-dir " + out + " " + jobs + " " + in + " " + dir + "/two.ans");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    for (const char* name : {"in.png", "two.png"}) {
+      EXPECT_FALSE(std::filesystem::is_symlink(out + "/" + name)) << name;
+      EXPECT_EQ(ReadHost(out + "/" + name), ReadHost(dir + "/" + name)) << name;
+    }
+    EXPECT_EQ(ReadHost(dir + "/elsewhere/notes.txt"), "notes");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/elsewhere/new.txt"));
+  }
+}
+
+// In a sticky folder every user may write into, a link another user planted led a root's save
+// onto a file only root could write. A single conversion follows the kernel's rule (links of
+// the folder's owner or of the user only); a batch replaces the link.
+TEST_F(ConvertTool, ALinkPlantedByAnotherUserInAStickyFolderIsNotFollowed) {
+  const uid_t other = 65534;  // nobody
+  std::string shared = dir + "/shared", secret = dir + "/private/secret";
+  std::filesystem::create_directories(dir + "/private");
+  std::filesystem::create_directories(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  WriteHost(secret, "only root may write this");
+  ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+  std::filesystem::create_symlink(secret, shared + "/in.png");
+  if (geteuid() != 0 || lchown((shared + "/in.png").c_str(), other, other) != 0)
+    GTEST_SKIP() << "needs root to plant a link of another user";
+  ASSERT_EQ(Convert(dir, in + " " + dir + "/in.png").exitCode, 0);
+  ToolRun r = Convert(dir, in + " " + shared + "/in.png");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("permission denied"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadHost(secret), "only root may write this");
+  EXPECT_TRUE(std::filesystem::is_symlink(shared + "/in.png"));
+  r = Convert(dir, "--to png --out-dir " + shared + " " + in);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::is_symlink(shared + "/in.png"));
+  EXPECT_EQ(ReadHost(shared + "/in.png"), ReadHost(dir + "/in.png"));
+  EXPECT_EQ(ReadHost(secret), "only root may write this");
+  // The folder's owner's own link is followed, as the kernel follows it.
+  std::filesystem::remove(shared + "/in.png");
+  std::filesystem::create_symlink(secret, shared + "/mine.png");
+  EXPECT_EQ(Convert(dir, in + " " + shared + "/mine.png").exitCode, 0);
+  EXPECT_EQ(ReadHost(secret), ReadHost(dir + "/in.png"));
+}
+
 // Starts a batch of its workers' own process group, so that a kill takes them all.
 pid_t StartBatch(std::vector<std::string>& args) {
   std::vector<char*> argv;
@@ -260,20 +335,123 @@ TEST_F(ConvertTool, KilledBatchLeavesEveryOutputWholeOrMissing) {
   ::testing::Test::RecordProperty("kills_that_left_some_outputs", partial);
 }
 
+// Under a low limit of open files most of a batch failed, each said to be unreadable: the
+// files a worker holds open for its groups now fit the limit, and the limit is named where
+// it is what stops a file.
+TEST_F(ConvertTool, ABatchFitsALowLimitOfOpenFilesAndNamesTheLimitWhereItStopsAFile) {
+  std::string files;
+  for (int k = 0; k < 300; k++) {
+    std::string f = dir + "/p" + std::to_string(k) + ".ans";
+    WriteHost(f, "\x1B[3" + std::to_string(k % 8) + "mBild " + std::to_string(k) + "\r\n");
+    files += " " + f;
+  }
+  for (const char* jobs : {"-j 1", "-j 2"}) {
+    std::string out = dir + "/out" + (jobs + 3);
+    ToolRun r = Convert(dir, std::string("--to png --out-dir ") + out + " " + jobs + files, "ulimit -n 40; ");
+    EXPECT_EQ(r.exitCode, 0) << jobs << ": " << r.err.substr(0, 300);
+    EXPECT_EQ(ListHost(out).size(), 300u) << jobs;
+  }
+  // Opened before the limit: with three files open, the input is the first that cannot be.
+  std::string command = "(ulimit -n 3; exec " ANSIMAL_BINARY_DIR "/ansimal-convert " + in + " " + dir + "/x.png) 2>" +
+                        dir + "/stderr";
+  int status = std::system(command.c_str());
+  ToolRun r = {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadHost(dir + "/stderr")};
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("too many files open at once (the limit of open files, ulimit -n, is 3)"), std::string::npos)
+      << r.err;
+}
+
+// The processes whose command line names this text (a batch's workers share their caller's).
+int ProcessesNaming(const std::string& text) {
+  int found = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string cmdline = ReadHost(entry.path().string() + "/cmdline");
+    found += cmdline.find(text) != std::string::npos;
+  }
+  return found;
+}
+
+// A batch's workers went on writing thousands of outputs after their caller had been ended.
+// SIGKILL to the caller alone takes its workers with it; SIGTERM to it stops them after the
+// outputs in flight, which are whole, and the caller ends after them.
+TEST_F(ConvertTool, WorkersEndWithTheBatchOnSigtermOrSigkillToItsCallerAlone) {
+  constexpr int Files = 4000;
+  std::vector<std::string> args = {ANSIMAL_BINARY_DIR "/ansimal-convert", "--to", "png", "--out-dir", "", "-j", "3"};
+  for (int k = 0; k < Files; k++) {
+    args.push_back(dir + "/p" + std::to_string(k) + ".ans");
+    WriteHost(args.back(), "\x1B[3" + std::to_string(k % 8) + "m" + std::string(k % 80 + 1, 'x') + "\r\n");
+  }
+  args[4] = dir + "/whole";
+  auto started = std::chrono::steady_clock::now();
+  int status = 0;
+  waitpid(StartBatch(args), &status, 0);
+  auto took = std::chrono::steady_clock::now() - started;
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int sig : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGKILL");
+    std::string out = dir + "/ended" + std::to_string(sig);
+    args[4] = out;
+    pid_t pid = StartBatch(args);
+    std::this_thread::sleep_for(took / 3);
+    ::kill(pid, sig);
+    waitpid(pid, &status, 0);
+    if (sig == SIGTERM) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+      EXPECT_EQ(ProcessesNaming(out), 0) << "workers outlived their caller";
+    } else {
+      for (int wait = 0; wait < 100 && ProcessesNaming(out) > 0; wait++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EXPECT_EQ(ProcessesNaming(out), 0) << "workers outlived their caller";
+    }
+    std::vector<std::string> names = ListHost(out);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(ListHost(out).size(), names.size()) << "outputs still appear";
+    for (const std::string& name : names) {
+      if (sig == SIGKILL && name.rfind(".ansimal-save-", 0) == 0) continue;  // tidied by the next save
+      ASSERT_EQ(name.rfind("p", 0), 0u) << name;
+      EXPECT_EQ(ReadHost(out + "/" + name), ReadHost(dir + "/whole/" + name)) << name << " is not whole";
+    }
+  }
+}
+
 TEST_F(ConvertTool, ManyFilesWithoutKindFolderOrFilesOrWithBadJobsIsRefusedInOneLine) {
-  const std::string cases[] = {
-      "--to gif --out-dir " + dir + "/o " + in,
-      "--to png " + in,
-      "--to png --out-dir " + dir + "/o -j 0 " + in,
-      "--to png --out-dir " + dir + "/o -j x " + in,
-      "--to png --out-dir " + dir + "/o",
-      "--to png --out-dir " + dir + "/o --fast " + in,
-      "--to png --out-dir " + in + " " + in,  // a file, not a folder
+  struct Case {
+    std::string args, says;
   };
-  for (const std::string& args : cases) {
-    ToolRun r = Convert(dir, args);
-    EXPECT_EQ(r.exitCode, 1) << args;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+  const Case cases[] = {
+      {"--to gif --out-dir " + dir + "/o " + in, "--to wants png, ans or txt"},
+      {"--to png " + in, "--to wants --out-dir DIR"},
+      {"--to png --out-dir " + dir + "/o -j 0 " + in, "from 1 to 4096"},
+      {"--to png --out-dir " + dir + "/o -j x " + in, "from 1 to 4096"},
+      {"--to png --out-dir " + dir + "/o -j 10000 " + in, "from 1 to 4096"},
+      {"--to png --out-dir " + dir + "/o", "no files to convert"},
+      {"--to png --out-dir " + dir + "/o --fast " + in, "unknown option --fast"},
+      {"--to png --out-dir " + in + " " + in, "cannot write into " + in + ": not a folder"},
+  };
+  for (const Case& c : cases) {
+    ToolRun r = Convert(dir, c.args);
+    EXPECT_EQ(r.exitCode, 1) << c.args;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << ": " << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
   }
   EXPECT_FALSE(std::filesystem::exists(dir + "/o/in.png"));
+}
+
+// Inputs without a file name were blamed on the output's extension, two of them on each other
+// as a duplicate; a name that is not UTF-8 went to the terminal raw.
+TEST_F(ConvertTool, AnInputWithoutANameOrWithBytesThatAreNoTextIsNamedForWhatItIs) {
+  std::filesystem::create_directories(dir + "/folder");
+  const std::string odd = dir + "/bild\xFF\x1B[2J.ans";
+  WriteHost(odd, Picture);
+  ToolRun r = Convert(dir, "--to png --out-dir " + dir + "/o -j 1 '' " + dir + "/folder/ '' " + in + " '" + odd + "'");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "ansimal-convert: cannot read \"\": an empty name\n"
+                   "ansimal-convert: cannot read " + dir + "/folder/: is a folder\n"
+                   "ansimal-convert: cannot read \"\": an empty name\n");
+  EXPECT_TRUE(std::filesystem::exists(dir + "/o/in.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir + "/o/bild\xFF\x1B[2J.png"));
+  r = Convert(dir, "'" + dir + "/fehlt\xFF\xC3.ans' " + dir + "/o.png");
+  EXPECT_EQ(r.err, "ansimal-convert: cannot read " + dir + "/fehlt\\xFF\\xC3.ans: no such file\n");
 }

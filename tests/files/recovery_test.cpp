@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -69,6 +70,7 @@ void DrawPattern() {
       CharPlane[x][y] = static_cast<uint8_t>(0x21 + (x * 7 + y * 3) % 0xB0);
       ForePlane[x][y] = static_cast<uint8_t>((x + y) % 8);
       BackPlane[x][y] = static_cast<uint8_t>((x / 3 + y) % 8);
+      AttrPlane[x][y] = static_cast<uint8_t>((x + 2 * y) % 4);
     }
   ForeColor = 3;
   BackColor = 4;
@@ -78,7 +80,7 @@ void DrawPattern() {
 }
 
 struct Picture {
-  std::vector<uint8_t> chars, fores, backs;
+  std::vector<uint8_t> chars, fores, backs, attrs;
   uint16_t places[6];
   bool operator==(const Picture&) const = default;
 };
@@ -87,7 +89,7 @@ Picture CanvasNow() {
   auto plane = [](const uint8_t (&p)[CanvasCols][CanvasRows]) {
     return std::vector<uint8_t>(&p[0][0], &p[0][0] + CanvasCols * CanvasRows);
   };
-  return {plane(CharPlane), plane(ForePlane), plane(BackPlane),
+  return {plane(CharPlane), plane(ForePlane), plane(BackPlane), plane(AttrPlane),
           {CursorX, CursorY, BlockX1, BlockY1, BlockX2, BlockY2}};
 }
 
@@ -302,6 +304,7 @@ TEST_F(Recovery, DecodingRefusesEveryTruncationAndFlippedByteAndTakesTheWholeCop
   std::memcpy(CharPlane, r.Chars, sizeof CharPlane);
   std::memcpy(ForePlane, r.Fores, sizeof ForePlane);
   std::memcpy(BackPlane, r.Backs, sizeof BackPlane);
+  std::memcpy(AttrPlane, r.Attrs, sizeof AttrPlane);
   CursorX = r.CursorX, CursorY = r.CursorY;
   BlockX1 = r.BlockX1, BlockY1 = r.BlockY1, BlockX2 = r.BlockX2, BlockY2 = r.BlockY2;
   EXPECT_TRUE(CanvasNow() == drawn);
@@ -316,10 +319,26 @@ TEST_F(Recovery, DecodingRefusesEveryTruncationAndFlippedByteAndTakesTheWholeCop
   }
 }
 
+// A copy of the first format, written before cells kept attributes: no attribute plane.
+TEST_F(Recovery, ACopyOfTheFirstFormatStillLoadsWithoutAttributes) {
+  constexpr size_t Header = 26, Plane = CanvasCols * CanvasRows;
+  std::string bytes = PatternCopy();
+  std::string old = bytes.substr(0, Header + 3 * Plane);
+  old[8] = 1;
+  uint32_t crc = RecoveryChecksum(old);
+  for (int i = 0; i < 4; i++) old += static_cast<char>(crc >> (8 * i) & 0xFF);
+  static RecoveredPicture r;
+  ASSERT_EQ(DecodeRecovery(old, r), RecoveryFault::None);
+  EXPECT_EQ(0, std::memcmp(r.Chars, bytes.data() + Header, Plane));
+  EXPECT_EQ(0, std::memcmp(r.Backs, bytes.data() + Header + 2 * Plane, Plane));
+  EXPECT_TRUE(std::all_of(&r.Attrs[0][0], &r.Attrs[0][0] + Plane, [](uint8_t a) { return a == NoAttrs; }));
+  EXPECT_EQ(DecodeRecovery(old + std::string(Plane, '\0'), r), RecoveryFault::Corrupt) << "a first-format copy is of its own size";
+}
+
 TEST_F(Recovery, ACopyThatCannotBeReadBackIsReportedAndSetAsideAndTheNextIsStillOffered) {
   std::string good = PatternCopy();
   std::string newer = good;
-  newer[8] = 2;  // version 2
+  newer[8] = RecoveryVersion + 1;
   std::string flipped = good;
   flipped[2000] ^= 1;
   struct Case {

@@ -20,14 +20,18 @@ struct Event {
   std::function<void()> fire;
 };
 
-uint64_t Now = 0;             // virtual microseconds
-std::vector<Event> Script;    // pending events, sorted by retrace
-uint64_t ScriptCursor = 1;    // retrace the cursor-style calls schedule at
-uint64_t CursorOffset = 0;    // microseconds after that retrace's start
-uint64_t LastEvent = 0;       // retrace of the last scheduled event
-std::vector<ToneChange> ToneLog;  // every tone change since Start
-std::string ClipboardHeld;        // the desktop clipboard's text, UTF-8
-std::string TitleGiven;           // the last window title, UTF-8
+// The headless host's state, all of it in one record.
+struct HeadlessState {
+  uint64_t Now = 0;             // virtual microseconds
+  std::vector<Event> Script;    // pending events, sorted by time
+  uint64_t ScriptCursor = 1;    // retrace the cursor-style calls schedule at
+  uint64_t CursorOffset = 0;    // microseconds after that retrace's start
+  uint64_t LastEvent = 0;       // retrace of the last scheduled event
+  std::vector<ToneChange> ToneLog;  // every tone change since Start
+  std::string ClipboardHeld;        // the desktop clipboard's text, UTF-8
+  std::string TitleGiven;           // the last window title, UTF-8
+};
+HeadlessState H;  // the one instance
 // Retraces after the last scripted event until the run is asked to close; after as many more,
 // the run is aborted with a message (a test that never ends is a failed test).
 constexpr uint64_t RunOut = 70 * 60;
@@ -40,16 +44,16 @@ static uint64_t StartOfCount(uint64_t r) { return r == 0 ? 0 : RetraceStart(r - 
 
 // Fires the events that are due; true if there were any.
 static bool FireDue() {
-  uint64_t current = RetraceAt(Now);
+  uint64_t current = RetraceAt(H.Now);
   bool fired = false;
-  while (!Script.empty() && Script.front().micros <= Now) {
-    Event e = std::move(Script.front());
-    Script.erase(Script.begin());
+  while (!H.Script.empty() && H.Script.front().micros <= H.Now) {
+    Event e = std::move(H.Script.front());
+    H.Script.erase(H.Script.begin());
     e.fire();
     fired = true;
   }
-  if (Script.empty() && current > LastEvent + RunOut) {
-    if (current > LastEvent + 2 * RunOut) {
+  if (H.Script.empty() && current > H.LastEvent + RunOut) {
+    if (current > H.LastEvent + 2 * RunOut) {
       std::fprintf(stderr, "headless run did not end %llu retraces after its script\n",
                    static_cast<unsigned long long>(2 * RunOut));
       std::abort();
@@ -59,15 +63,15 @@ static bool FireDue() {
   return fired;
 }
 
-static uint64_t HostNow() { return Now; }
+static uint64_t HostNow() { return H.Now; }
 
 // Time runs to the target, stopping at every retrace that has events so they fire in order.
 // An idle stops after the first events too, as a window's wait ends with the first input.
 static void Run(uint64_t target, bool untilInput) {
-  while (Now < target) {
-    uint64_t next = RetraceStart(RetraceAt(Now));
-    if (!Script.empty()) next = std::min(next, Script.front().micros);
-    Now = std::max(Now + 1, std::min(next, target));
+  while (H.Now < target) {
+    uint64_t next = RetraceStart(RetraceAt(H.Now));
+    if (!H.Script.empty()) next = std::min(next, H.Script.front().micros);
+    H.Now = std::max(H.Now + 1, std::min(next, target));
     if (FireDue() && untilInput) return;
   }
 }
@@ -76,14 +80,14 @@ static void HostAdvanceTo(uint64_t target) { Run(target, false); }
 static void HostIdle(uint64_t target) { Run(target, true); }
 
 static void HostPump() {
-  Now += PollMicros;
+  H.Now += PollMicros;
   FireDue();
 }
 
-static void HostTone(int hz) { ToneLog.push_back({Now, hz}); }
-static void HostSetClipboard(const std::string& utf8) { ClipboardHeld = utf8; }
-static std::string HostGetClipboard() { return ClipboardHeld; }
-static void HostTitle(const char* utf8) { TitleGiven = utf8; }
+static void HostTone(int hz) { H.ToneLog.push_back({H.Now, hz}); }
+static void HostSetClipboard(const std::string& utf8) { H.ClipboardHeld = utf8; }
+static std::string HostGetClipboard() { return H.ClipboardHeld; }
+static void HostTitle(const char* utf8) { H.TitleGiven = utf8; }
 
 static Host HostRecord() {
   Host host = {HostNow, HostAdvanceTo, HostPump, HostTone};
@@ -95,15 +99,15 @@ static Host HostRecord() {
 
 void Start() {
   InstallHost(HostRecord());
-  TitleGiven.clear();
-  Now = 0;
-  Script.clear();
-  ScriptCursor = 1;
-  CursorOffset = 0;
-  LastEvent = 0;
+  H.TitleGiven.clear();
+  H.Now = 0;
+  H.Script.clear();
+  H.ScriptCursor = 1;
+  H.CursorOffset = 0;
+  H.LastEvent = 0;
   ResetMachine();
-  ToneLog.clear();
-  ClipboardHeld.clear();
+  H.ToneLog.clear();
+  H.ClipboardHeld.clear();
 }
 
 void WakeOnInput() {
@@ -113,10 +117,10 @@ void WakeOnInput() {
 }
 
 static void ScheduleMicros(uint64_t micros, std::function<void()> fn) {
-  auto it = Script.begin();
-  while (it != Script.end() && it->micros <= micros) ++it;
-  Script.insert(it, {micros, std::move(fn)});
-  LastEvent = std::max(LastEvent, RetraceAt(micros));
+  auto it = H.Script.begin();
+  while (it != H.Script.end() && it->micros <= micros) ++it;
+  H.Script.insert(it, {micros, std::move(fn)});
+  H.LastEvent = std::max(H.LastEvent, RetraceAt(micros));
 }
 
 static void Schedule(uint64_t retrace, std::function<void()> fn) {
@@ -125,7 +129,7 @@ static void Schedule(uint64_t retrace, std::function<void()> fn) {
 
 // Where the cursor-style calls schedule: the cursor's retrace, and the offset into it.
 static void AtCursor(std::function<void()> fn) {
-  ScheduleMicros(StartOfCount(ScriptCursor) + CursorOffset, std::move(fn));
+  ScheduleMicros(StartOfCount(H.ScriptCursor) + H.CursorOffset, std::move(fn));
 }
 
 void PointerAt(uint64_t r, int x, int y) { Schedule(r, [=] { HostPointerTo(x, y); }); }
@@ -135,10 +139,10 @@ void DropAt(uint64_t r, const std::string& hostPath) { Schedule(r, [=] { HostFil
 void CallAt(uint64_t r, std::function<void()> fn) { Schedule(r, std::move(fn)); }
 
 void Wait(uint64_t retraces) {
-  ScriptCursor += retraces;
-  CursorOffset = 0;
+  H.ScriptCursor += retraces;
+  H.CursorOffset = 0;
 }
-void Later(uint64_t micros) { CursorOffset += micros; }
+void Later(uint64_t micros) { H.CursorOffset += micros; }
 void Move(int x, int y) {
   AtCursor([=] { HostPointerTo(x, y); });
 }
@@ -194,12 +198,12 @@ void Close() {
 void Drop(const std::string& hostPath) {
   AtCursor([=] { HostFileDropped(hostPath); });
 }
-uint64_t Cursor() { return ScriptCursor; }
-void CursorToNow() { ScriptCursor = std::max(ScriptCursor, RetraceAt(Now) + 1); }
-uint64_t VirtualNow() { return Now; }
-const std::vector<ToneChange>& Tones() { return ToneLog; }
-std::string& Clipboard() { return ClipboardHeld; }
+uint64_t Cursor() { return H.ScriptCursor; }
+void CursorToNow() { H.ScriptCursor = std::max(H.ScriptCursor, RetraceAt(H.Now) + 1); }
+uint64_t VirtualNow() { return H.Now; }
+const std::vector<ToneChange>& Tones() { return H.ToneLog; }
+std::string& Clipboard() { return H.ClipboardHeld; }
 
-const std::string& Title() { return TitleGiven; }
+const std::string& Title() { return H.TitleGiven; }
 
 }  // namespace pc::headless
