@@ -26,6 +26,7 @@
 #include "pc/dos.h"
 #include "hosts/headless/headless.h"
 #include "pc/host_file.h"
+#include "pc/safe_save.h"
 #include "hosts/png.h"
 #include "pc/vga.h"
 #include "textgen/figlet.h"
