@@ -110,6 +110,11 @@ static bool ReadAnsiFile(const std::string& path, std::string& error) {
   StartAnsi(Decoder);
   ssize_t got = 0;
   for (uint64_t fed = 0; !Decoder.Done && fed < pictureBytes; fed += static_cast<uint64_t>(got)) {
+    if (fed >= PictureBytesMost) {
+      close(fd);
+      error = "cannot read " + path + ": its picture has not ended after " + pc::SizeText(PictureBytesMost);
+      return false;
+    }
     uint64_t left = pictureBytes - fed;
     got = read(fd, Chunk, left < ChunkBytes ? static_cast<size_t>(left) : ChunkBytes);
     if (got < 0 && errno == EINTR) {

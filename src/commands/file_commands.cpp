@@ -7,6 +7,7 @@
 #include "canvas/canvas.h"
 #include "canvas/changes.h"
 #include "canvas/cursor.h"
+#include "canvas/picture_tag.h"
 #include "commands/commands.h"
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
@@ -56,9 +57,51 @@ std::string SaveOffer;  // name the next "Speichern" offers, from a file named b
 
 std::string PictureName;
 
+// --- The picture's tag: its name and SAUCE record, for the undo history and the recovery copy ---
+
+// Each part as its length (four bytes, lowest first) and its bytes.
+static void PutPart(std::string& out, const std::string& part) {
+  for (int i = 0; i < 4; i++) out += static_cast<char>(part.size() >> (8 * i) & 0xFF);
+  out += part;
+}
+
+static bool TakePart(const std::string& in, size_t& at, std::string& part) {
+  if (in.size() - at < 4) return false;
+  size_t n = 0;
+  for (int i = 3; i >= 0; i--) n = n << 8 | static_cast<uint8_t>(in[at + i]);
+  at += 4;
+  if (in.size() - at < n) return false;
+  part = in.substr(at, n);
+  at += n;
+  return true;
+}
+
+static std::string TakeTag() {
+  std::string tag;
+  PutPart(tag, PictureName);
+  PutPart(tag, PictureSauce.Present ? PictureSauce.Comments : "");
+  PutPart(tag, PictureSauce.Present ? PictureSauce.Record : "");
+  return tag;
+}
+
+// A tag that is not whole, or whose record is not one, changes nothing.
+static void PutTag(const std::string& tag) {
+  size_t at = 0;
+  std::string name;
+  Sauce s;
+  if (!TakePart(tag, at, name) || !TakePart(tag, at, s.Comments) || !TakePart(tag, at, s.Record) ||
+      at != tag.size())
+    return;
+  s.Present = !s.Record.empty();
+  if (s.Present && !SauceWhole(s)) return;
+  PictureName = name;
+  PictureSauce = s;
+}
+
 void FileCommandsReset() {
   PictureName.clear();
   SaveOffer.clear();
+  UsePictureTag(TakeTag, PutTag);
 }
 
 void AboutBox() {
@@ -124,6 +167,7 @@ static void OpenChosen(const std::string& name) {
     if (!pc::DosExists(name)) return;
     error = FileReadable(name) ? ReadAnsi(name) : pc::DosAccessDenied;
   }
+  if (error == pc::DosReadStopped) return;  // the program ends at its next retrace
   if (error != pc::DosOk) {
     ErrorBox("Datei konnte nicht gelesen werden.", error);
     return;

@@ -7,6 +7,7 @@
 
 #include "files/sauce.h"
 #include "pc/dos.h"
+#include "pc/signals.h"
 
 namespace {
 constexpr uint8_t Esc = 0x1B;
@@ -222,6 +223,8 @@ void StoreAnsiPicture(const AnsiDecoder& d) {
 static int FeedFile(AnsiDecoder& d, int handle, uint64_t pictureBytes) {
   uint64_t fed = 0;
   while (!d.Done && fed < pictureBytes) {
+    if (fed >= PictureBytesMost) return pc::DosFileTooLarge;
+    if (EndSignalled()) return pc::DosReadStopped;  // a piece takes well under a millisecond
     uint64_t left = pictureBytes - fed;
     uint32_t want = left < ChunkBytes ? static_cast<uint32_t>(left) : ChunkBytes;
     uint32_t got = 0;

@@ -39,6 +39,13 @@ struct AnsiDecoder {
   uint8_t SeqFore, SeqBack;
 };
 
+// The most picture bytes read before the picture must have ended: a picture of 9,999 rows of
+// 80 cells, each cell with 40 bytes of sequences and its character (this editor's writer
+// needs 11 at most, other editors' about 20 with bold and blink), and a line end a row. A
+// file that has not ended its picture by then is no picture the editor can keep: sequences
+// without end would otherwise be read for as long as the file lasts.
+constexpr uint64_t PictureBytesMost = 32ull << 20;
+
 void StartAnsi(AnsiDecoder& d);
 void FeedAnsi(AnsiDecoder& d, const uint8_t* data, size_t n);
 // The physical end of the file: the last line ends, an unfinished sequence is dropped.
@@ -53,5 +60,6 @@ void StoreAnsiPicture(const AnsiDecoder& d);
 
 // Reads the file at a DOS path; 0 or the DOS error number. The canvas is replaced only when
 // the whole file was read; on an error it keeps every cell. The file's SAUCE record, or none,
-// becomes the picture's (PictureSauce) with it.
+// becomes the picture's (PictureSauce) with it. A file whose picture has not ended after 32 MiB
+// is DosFileTooLarge; an end signal stops the read with DosReadStopped.
 int ReadAnsi(const std::string& dosName);

@@ -33,6 +33,8 @@ SauceFound ParseSauce(const std::string& tail, uint64_t fileSize, Sauce& out);
 // (signature "SAUCE00" in the last 128 bytes, damaged or not) and its comment block, if that is
 // where the record's count puts it. The 1Ah before the record, if any, is among them.
 uint64_t SaucePictureBytes(const std::string& tail, uint64_t fileSize);
+// A record of 128 bytes with its signature, and a comment block of the size its count says.
+bool SauceWhole(const Sauce& s);
 // The picture bytes followed by the end-of-file byte 1Ah, the comment block and the record
 // with today's date, the picture's size and what the file is: an ANSI screen of 80 columns
 // and the given rows. The picture bytes alone when there is no record.
