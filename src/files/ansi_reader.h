@@ -21,6 +21,7 @@ struct AnsiDecoder {
   uint8_t Backs[CanvasCols][CanvasRows];
   uint8_t Attrs[CanvasCols][CanvasRows];
   uint8_t Fore, Back;  // running colours, 7 on 0 at the start
+  uint8_t Attr;        // running bold and blink (AttrBold, AttrBlink), none at the start
 
   int X, Y;             // next cell; X = 80 is a full row, Y = 30 ends the reading
   bool Done;            // 1Ah, row 30 or the end was reached; later bytes are ignored
@@ -36,7 +37,7 @@ struct AnsiDecoder {
   bool SeqHasFirst;     // the first parameter is complete
   uint32_t SeqValue;    // the parameter being read; a long number saturates
   uint32_t SeqFirst;    // the first parameter (the count of a cursor-forward)
-  uint8_t SeqFore, SeqBack;
+  uint8_t SeqFore, SeqBack, SeqAttr;
 };
 
 // The most picture bytes read before the picture must have ended: a picture of 9,999 rows of
