@@ -667,19 +667,23 @@ std::string UnflushedPlacings(int& placed) {
 
 TEST_F(Dos, EverySaveFlushesItsFileBeforeItIsPutInPlaceAndItsFolderAfter) {
   std::string art = Root + "/art/";
-  SaveSteps.clear();
   pc::WatchSaveSteps(RecordSaveStep);
-  EXPECT_EQ(pc::HostSaveFile(art + "file.ans", "replaced"), pc::DosOk);
-  EXPECT_EQ(pc::HostSaveFile(art + "new.ans", "created"), pc::DosOk);
+  int placed;
+  for (const char* name : {"file.ans", "new.ans"}) {
+    SaveSteps.clear();
+    EXPECT_EQ(pc::HostSaveFile(art + name, "saved"), pc::DosOk);
+    EXPECT_EQ(UnflushedPlacings(placed), "") << name;
+    EXPECT_EQ(placed, 1) << name;
+  }
+  SaveSteps.clear();
   pc::GroupSavesPerProcess(true);  // where saves are grouped: two in one group
   EXPECT_EQ(pc::HostSaveFile(art + "file.ans", "grouped"), pc::DosOk);
   EXPECT_EQ(pc::HostSaveFile(art + "newer.ans", "grouped too"), pc::DosOk);
   EXPECT_TRUE(pc::FinishGroupedSaves().empty());
   pc::GroupSavesPerProcess(false);
   pc::WatchSaveSteps(nullptr);
-  int placed;
   EXPECT_EQ(UnflushedPlacings(placed), "");
-  EXPECT_EQ(placed, 4);
+  EXPECT_EQ(placed, 2);
   EXPECT_EQ(ReadHost(art + "newer.ans"), "grouped too");
 }
 
