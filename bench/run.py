@@ -8,8 +8,9 @@ Started by `make bench` after the RelWithDebInfo build in build/. It starts its 
     wall time, through the window surface and again through SDL's renderer, and the echo
     demo's idle CPU and key latency;
   - ansimal-convert against ansilove on test pictures written by the editor's own ANSI writer
-    (hyperfine), in the editor's look and with --look scene, and a batch of 10,000 of them against ansilove run once per file, how the
-    batch scales with -j, and how far the same work with no files scales here;
+    (hyperfine), in the editor's look and with --look scene, and a batch of 10,000 of them
+    against ansilove run once per file, how the batch scales with -j, and how far the same work
+    with no files scales here;
   - the real editor build/ansimal in a window: exec to its first frame and to the main screen,
     idle CPU from /proc/PID/stat, idle and peak resident memory, and key press to the first
     frame that shows the key, for single keys and bursts.
