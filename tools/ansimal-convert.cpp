@@ -35,13 +35,18 @@
 namespace {
 constexpr const char* Usage =
     "usage: ansimal-convert IN OUT\n"
+    "       ansimal-convert --look editor|scene IN OUT.png\n"
     "       ansimal-convert --info IN\n"
-    "       ansimal-convert --to png|ans|txt --out-dir DIR [-j N] IN...\n"
+    "       ansimal-convert --to png|ans|txt --out-dir DIR [-j N] [--look editor|scene] IN...\n"
     "\n"
     "Reads the ANSI screen IN the way ansimal opens it and writes OUT by its extension:\n"
     "  .ans  an ANSI screen as ansimal saves it, with IN's SAUCE record\n"
     "  .txt  plain text, the characters without colours\n"
     "  .png  the 80x30 canvas as ansimal shows it, 640x240 pixels\n"
+    "--look scene paints the .png in the sixteen VGA colours as the scene's viewers show\n"
+    "pictures: bold in the bright foreground, blink in the bright background where IN's\n"
+    "SAUCE record asks for iCE colours, plain otherwise; --look editor (the default) in\n"
+    "ansimal's eight colours, where bold and blink do not show.\n"
     "A FIGlet font IN.flf with OUT.chr becomes a font module for the text generator.\n"
     "--info prints the fields of IN's SAUCE record (title, author, group, date, ...).\n"
     "--to converts every IN into DIR (made if missing) under IN's name with the new\n"
@@ -61,6 +66,7 @@ Sauce InSauce;              // IN's SAUCE record, if it has a sound one
 std::vector<std::string> BatchIn, BatchOut, BatchRefusal;
 std::vector<bool> BatchOutNew;  // the output folder had no entry of that name
 bool OutputIsNew = false;       // the file being converted is one of those
+bool SceneLook = false;         // --look scene: a .png in the scene's sixteen colours
 bool Batching = false;          // outputs replace a link in their folder, never write through it
 }  // namespace
 
@@ -110,6 +116,11 @@ static bool ReadAnsiFile(const std::string& path, std::string& error) {
   StartAnsi(Decoder);
   ssize_t got = 0;
   for (uint64_t fed = 0; !Decoder.Done && fed < pictureBytes; fed += static_cast<uint64_t>(got)) {
+    if (fed >= PictureBytesMost) {
+      close(fd);
+      error = "cannot read " + path + ": its picture has not ended after " + pc::SizeText(PictureBytesMost);
+      return false;
+    }
     uint64_t left = pictureBytes - fed;
     got = read(fd, Chunk, left < ChunkBytes ? static_cast<size_t>(left) : ChunkBytes);
     if (got < 0 && errno == EINTR) {
@@ -139,11 +150,17 @@ static bool WriteBytes(const std::string& path, const std::string& bytes, std::s
   return e == pc::DosOk;
 }
 
-// The editor's screen set-up and colour table, the canvas rows painted, the canvas cropped.
+// The editor's screen set-up and colour table (or the scene's), the canvas rows painted, the
+// canvas cropped.
 static bool WriteCanvasPng(const std::string& path, std::string& error) {
   SetGraphMode(1);
-  LoadPalette();
-  RedrawRows(0, ShownRows - 1);
+  if (SceneLook) {
+    LoadScenePalette();
+    PaintSceneRows(0, ShownRows - 1, SauceIceColours(InSauce));
+  } else {
+    LoadPalette();
+    RedrawRows(0, ShownRows - 1);
+  }
   std::string png;
   if (!pc::EncodeIndexedPng(&pc::Vram[CanvasTopPx][0], pc::ScreenWidth, CanvasHeightPx, png)) {
     error = "cannot write " + path + ": the PNG could not be made";
@@ -341,7 +358,36 @@ static int Batch(int argc, char** argv) {
   return RunBatch(BatchIn.size(), jobs, ConvertBatchItem, FinishOutputs) == 0 ? 0 : 1;
 }
 
+// Takes "--look NAME" (or "--look=NAME") out of the arguments before a "--", wherever it stands.
+static bool TakeLook(int& argc, char** argv, std::string& error) {
+  int kept = 1;
+  bool options = true;
+  for (int k = 1; k < argc; k++) {
+    std::string a = argv[k];
+    if (a == "--") options = false;
+    if (!options || (a != "--look" && a.rfind("--look=", 0) != 0)) {
+      argv[kept++] = argv[k];
+      continue;
+    }
+    if (a == "--look" && k + 1 == argc) {
+      error = "--look wants a value";
+      return false;
+    }
+    std::string look = a == "--look" ? argv[++k] : a.substr(7);
+    if (look != "editor" && look != "scene") {
+      error = "--look wants editor or scene";
+      return false;
+    }
+    SceneLook = look == "scene";
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  return true;
+}
+
 int main(int argc, char** argv) {
+  std::string lookError;
+  if (!TakeLook(argc, argv, lookError)) return Fail(lookError);
   if (argc > 1 && (std::strcmp(argv[1], "--to") == 0 || std::strcmp(argv[1], "--out-dir") == 0 ||
                    std::strncmp(argv[1], "-j", 2) == 0))
     return Batch(argc, argv);

@@ -167,6 +167,7 @@ static void OpenChosen(const std::string& name) {
     if (!pc::DosExists(name)) return;
     error = FileReadable(name) ? ReadAnsi(name) : pc::DosAccessDenied;
   }
+  if (error == pc::DosReadStopped) return;  // the program ends at its next retrace
   if (error != pc::DosOk) {
     ErrorBox("Datei konnte nicht gelesen werden.", error);
     return;
