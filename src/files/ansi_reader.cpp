@@ -105,6 +105,7 @@ static void CompleteParam(AnsiDecoder& d) {
 
 static void BeginSequence(AnsiDecoder& d) {
   d.State = AnsiState::Sequence;
+  d.Sequences = true;
   d.SeqEmpty = true;
   d.SeqAfterSemi = false;
   d.SeqHasFirst = false;
@@ -285,3 +286,5 @@ int ReadAnsi(const std::string& dosName) {
   PictureSauce = sauce;
   return pc::DosOk;
 }
+
+bool LastFileWasPlainText() { return !FileDecoder.Sequences; }

@@ -28,6 +28,7 @@ struct AnsiDecoder {
   bool AfterCr;         // the last byte was a CR, so an LF now belongs to the line end
   uint32_t LineBytes;   // bytes of the current line so far (saturating)
   AnsiState State;
+  bool Sequences;       // an ESC "[" began a sequence: the file is an ANSI screen, not plain text
 
   // The sequence being parsed. Its colour parameters are applied to a copy of the running
   // colours as they complete, and the copy is kept only if the final byte is "m", so any
@@ -64,3 +65,5 @@ void StoreAnsiPicture(const AnsiDecoder& d);
 // becomes the picture's (PictureSauce) with it. A file whose picture has not ended after 32 MiB
 // is DosFileTooLarge; an end signal stops the read with DosReadStopped.
 int ReadAnsi(const std::string& dosName);
+// The last file ReadAnsi read whole held no escape sequence: a plain-text screen.
+bool LastFileWasPlainText();
