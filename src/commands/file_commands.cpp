@@ -53,6 +53,8 @@ constexpr int AboutX1 = 1, AboutY1 = 82, AboutX2 = 639, AboutY2 = 201;
 constexpr int GoodbyeBottom = 150;
 
 std::string SaveOffer;  // name the next "Speichern" offers, from a file named before it existed
+constexpr uint8_t PlainText = 1, Ansi = 2;  // as FormatChoice answers
+uint8_t PictureFormat = 0;  // how PictureName was last read or written; 0 while it has no file
 }  // namespace
 
 std::string PictureName;
@@ -100,6 +102,7 @@ static void PutTag(const std::string& tag) {
 
 void FileCommandsReset() {
   PictureName.clear();
+  PictureFormat = 0;
   SaveOffer.clear();
   UsePictureTag(TakeTag, PutTag);
 }
@@ -141,6 +144,7 @@ void CmdNew() {
   bool saved = !PictureHasUnsavedChanges();
   ClearCanvas();
   PictureName.clear();
+  PictureFormat = 0;
   SauceReset();
   if (saved) {
     MarkPictureSaved();
@@ -174,6 +178,7 @@ static void OpenChosen(const std::string& name) {
   }
   MarkPictureSaved();
   PictureName = name;
+  PictureFormat = LastFileWasPlainText() ? PlainText : Ansi;
   SaveOffer.clear();
 }
 
@@ -196,6 +201,7 @@ void OpenHostFile(const std::string& hostPath) {
     OpenChosen(path);
   } else if (t == PathTarget::File) {
     PictureName = path;
+    PictureFormat = 0;
     SaveOffer = name;
   }
   RestoreColours(fore, back);
@@ -222,6 +228,22 @@ static bool MayLoseChars() {
   return WarningBox("Nicht jedes Zeichen passt in die Datei:", why.c_str()) == 1;
 }
 
+// What the file cannot hold (colours in plain text, the characters above) is not on disk: the
+// picture then stays unsaved, and its recovery copy stays.
+static void WritePicture(const std::string& name, uint8_t format) {
+  int error = format == PlainText ? WritePlainText(name) : WriteAnsi(name);
+  if (error != pc::DosOk) {
+    ErrorBox("Datei konnte nicht gespeichert werden.", error);
+    return;
+  }
+  if (ReadsBackAsPicture(format == PlainText ? EncodePlainText() : EncodeAnsi())) {
+    MarkPictureSaved();
+    RemoveRecoveryCopy();
+  }
+  PictureName = name;
+  PictureFormat = format;
+}
+
 void CmdSave() {
   uint8_t fore = ForeColor, back = BackColor;
   std::string name;
@@ -230,22 +252,18 @@ void CmdSave() {
   FileDialog(name, Dos("Datei speichern"));
   if (!name.empty()) {
     uint8_t format = FormatChoice(Dos(">> Format wählen <<"));
-    if (format != 0 && MayWrite(name) && MayLoseChars()) {
-      int error = format == 1 ? WritePlainText(name) : WriteAnsi(name);
-      if (error != pc::DosOk) {
-        ErrorBox("Datei konnte nicht gespeichert werden.", error);
-      } else {
-        // What the file cannot hold (colours in plain text, the characters above) is not on
-        // disk: the picture stays unsaved, and its recovery copy stays.
-        if (ReadsBackAsPicture(format == 1 ? EncodePlainText() : EncodeAnsi())) {
-          MarkPictureSaved();
-          RemoveRecoveryCopy();
-        }
-        PictureName = name;
-      }
-    }
+    if (format != 0 && MayWrite(name) && MayLoseChars()) WritePicture(name, format);
   }
   RestoreColours(fore, back);
+}
+
+void CmdSaveInPlace() {
+  if (PictureFormat == 0) {
+    CmdSave();
+    RedrawCanvasFromHome();
+  } else if (MayLoseChars()) {
+    WritePicture(PictureName, PictureFormat);
+  }
 }
 
 void CmdAbout() {

@@ -21,12 +21,14 @@ struct AnsiDecoder {
   uint8_t Backs[CanvasCols][CanvasRows];
   uint8_t Attrs[CanvasCols][CanvasRows];
   uint8_t Fore, Back;  // running colours, 7 on 0 at the start
+  uint8_t Attr;        // running bold and blink (AttrBold, AttrBlink), none at the start
 
   int X, Y;             // next cell; X = 80 is a full row, Y = 30 ends the reading
   bool Done;            // 1Ah, row 30 or the end was reached; later bytes are ignored
   bool AfterCr;         // the last byte was a CR, so an LF now belongs to the line end
   uint32_t LineBytes;   // bytes of the current line so far (saturating)
   AnsiState State;
+  bool Sequences;       // an ESC "[" began a sequence: the file is an ANSI screen, not plain text
 
   // The sequence being parsed. Its colour parameters are applied to a copy of the running
   // colours as they complete, and the copy is kept only if the final byte is "m", so any
@@ -36,7 +38,7 @@ struct AnsiDecoder {
   bool SeqHasFirst;     // the first parameter is complete
   uint32_t SeqValue;    // the parameter being read; a long number saturates
   uint32_t SeqFirst;    // the first parameter (the count of a cursor-forward)
-  uint8_t SeqFore, SeqBack;
+  uint8_t SeqFore, SeqBack, SeqAttr;
 };
 
 // The most picture bytes read before the picture must have ended: a picture of 9,999 rows of
@@ -63,3 +65,5 @@ void StoreAnsiPicture(const AnsiDecoder& d);
 // becomes the picture's (PictureSauce) with it. A file whose picture has not ended after 32 MiB
 // is DosFileTooLarge; an end signal stops the read with DosReadStopped.
 int ReadAnsi(const std::string& dosName);
+// The last file ReadAnsi read whole held no escape sequence: a plain-text screen.
+bool LastFileWasPlainText();

@@ -28,6 +28,7 @@ constexpr size_t TInfoCount = 4;
 // mean the same for the plain and animated character screens, so theirs are kept.
 constexpr uint8_t CharacterData = 1;
 constexpr uint8_t AsciiFile = 0, AnsiFile = 1, AnsiMationFile = 2;
+constexpr uint8_t IceFlag = 0x01;  // TFlags bit 0: no blinking, bright backgrounds
 }  // namespace
 
 Sauce PictureSauce;
@@ -127,6 +128,10 @@ std::string WithSauce(const std::string& picture, const Sauce& s, int rows) {
   PutLittle(record, FileSizeAt, static_cast<uint32_t>(picture.size()));
   DescribeAnsiScreen(record, rows);
   return picture + EndOfFile + s.Comments + record;
+}
+
+bool SauceIceColours(const Sauce& s) {
+  return s.Present && (static_cast<uint8_t>(s.Record[TFlagsAt]) & IceFlag) != 0;
 }
 
 // A text field without the blanks and NULs that pad it, in UTF-8.

@@ -39,6 +39,8 @@ bool SauceWhole(const Sauce& s);
 // with today's date, the picture's size and what the file is: an ANSI screen of 80 columns
 // and the given rows. The picture bytes alone when there is no record.
 std::string WithSauce(const std::string& picture, const Sauce& s, int rows);
+// The record's iCE flag: blink stands for a bright background.
+bool SauceIceColours(const Sauce& s);
 // Today in the record's form, "CCYYMMDD", local time.
 std::string SauceToday();
 

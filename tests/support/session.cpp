@@ -10,6 +10,7 @@
 #include "app/main_loop.h"
 #include "app/program.h"
 #include "canvas/canvas.h"
+#include "pc/font.h"
 #include "pc/keyboard.h"
 #include "ui/error_box.h"
 #include "ui/graphics.h"
@@ -53,6 +54,16 @@ ScratchFolder::~ScratchFolder() {
 }
 
 // The line drawn again over a copy of the shot in the colour it shows there.
+bool TextShows(const Screen& shot, int x, int y, const std::string& text, uint8_t fill) {
+  for (size_t i = 0; i < text.size(); i++)
+    for (int r = 0; r < 8; r++)
+      for (int b = 0; b < 8; b++) {
+        bool ink = pc::Font8x8[static_cast<uint8_t>(text[i])][r] & (0x80 >> b);
+        if (ink != (Pixel(shot, x + 8 * static_cast<int>(i) + b, y + r) != fill)) return false;
+      }
+  return true;
+}
+
 bool ErrorBoxShows(const Screen& shot, int error) { return ErrorBoxSays(shot, ErrorReason(error)); }
 
 bool ErrorBoxSays(const Screen& shot, const std::string& why) {
