@@ -5,16 +5,19 @@ Started by `make bench` after the RelWithDebInfo build in build/. It starts its 
 (-displayfd picks a free display), and measures:
   - ansimal_bench (Google Benchmark): canvas redraw against memset of the same pixels, window
     presents (whole new frame, one changed row, same frame) in CPU time of all threads and in
-    wall time, through the window surface and again through SDL's renderer, and the echo
-    demo's idle CPU and key latency;
+    wall time, through the window surface and again through SDL's renderer, the echo
+    demo's idle CPU and key latency, and choosing a TheDraw file of 34 fonts and stamping 48
+    letters from it;
   - ansimal-convert against ansilove on test pictures written by the editor's own ANSI writer
-    (hyperfine), and a batch of 10,000 of them against ansilove run once per file, how the
-    batch scales with -j, and how far the same work with no files scales here;
+    (hyperfine), in the editor's look and with --look scene, and a batch of 10,000 of them
+    against ansilove run once per file, how the batch scales with -j, and how far the same work
+    with no files scales here;
   - the real editor build/ansimal in a window: exec to its first frame and to the main screen,
     idle CPU from /proc/PID/stat, idle and peak resident memory, and key press to the first
     frame that shows the key, for single keys and bursts.
 Each figure is printed beside its goal and the ratio of the two; build/bench-run/figures.md
-holds the same table for the README.
+holds the same table, and docs/benchmarks.md gets it between its markers (the page's figures
+too), its hand-written words around them kept.
 The editor is watched through its window host's frame log (ANSIMAL_FRAME_LOG, see
 src/hosts/sdl/sdl_host.h): a line per present with the monotonic time and the framebuffer's
 fingerprint. Keys and clicks go in through XTest (libXtst, loaded with ctypes), whose send
@@ -42,6 +45,7 @@ EDITOR = os.path.join(BUILD, "ansimal")
 CONVERT = os.path.join(BUILD, "ansimal-convert")
 WEB_SITE = os.path.join(ROOT, "build-web", "site")
 WEB_NODE = os.path.join(BUILD, "web-test")  # playwright-core, as the browser test installs it
+FIGURES_PAGE = os.path.join(ROOT, "docs", "benchmarks.md")
 
 RETRACE_MS = 1000 / 70
 SCREEN = (1280, 1024)             # Xvfb's screen; the editor's window opens centred on it
@@ -420,11 +424,13 @@ def measure_convert():
         ours = "%s %s.ans %s-ansimal.png" % (CONVERT, stem, stem)
         # 81 columns: ansilove wraps after column 80, and the full rows would each gain an empty one.
         theirs = "ansilove -q -f 80x50 -c 81 -o %s-ansilove.png %s.ans" % (stem, stem)
-        for command in (ours, theirs):
+        # The scene's sixteen colours, as ansilove paints them.
+        scene = "%s --look scene %s.ans %s-scene.png" % (CONVERT, stem, stem)
+        for command in (ours, theirs, scene):
             subprocess.run(command.split(), check=True, stdout=subprocess.DEVNULL)
         with open(stem + "-hyperfine.txt", "w") as log:
-            ours_ms, theirs_ms = hyperfine([ours, theirs], stem + "-hyperfine.json", log)
-        rows.append((name, os.path.getsize(stem + ".ans"), ours_ms, theirs_ms))
+            ours_ms, theirs_ms, scene_ms = hyperfine([ours, theirs, scene], stem + "-hyperfine.json", log)
+        rows.append((name, os.path.getsize(stem + ".ans"), ours_ms, theirs_ms, scene_ms))
     return rows
 
 
@@ -612,12 +618,17 @@ def summary(gb, gpu, convert, batch, editor, load):
                         "first frame %.0f ms, idle %.1f MB, %.2f %% CPU" % (w["first_present_ms"], w["rss_mb"],
                                                                           w["cpu_percent"]),
                         note="%d threads; one start each way, side by side (ANSIMAL_VIDEO=%s)" % (w["threads"], way)))
-    for name, size, (ours, ours_cpu), (theirs, theirs_cpu) in convert:
+    for name, size, (ours, ours_cpu), (theirs, theirs_cpu), (scene, scene_cpu) in convert:
         rows.append(row("convert %s (%d bytes) to PNG" % (name, size), "%.2f ms = %.1fx faster" % (ours, theirs / ours),
                         ">= 5x faster than ansilove", 5 / (theirs / ours),
                         "wall time, one process each; ansilove %.2f ms; CPU time %.2f ms against %.2f ms = %.1fx"
                         " (the rest of ours is waiting for the disk: the safe save syncs file and folder)"
                         % (theirs, ours_cpu, theirs_cpu, theirs_cpu / ours_cpu)))
+        rows.append(row("convert %s to PNG, --look scene" % name,
+                        "%.2f ms CPU = %.1fx less" % (scene_cpu, theirs_cpu / scene_cpu),
+                        ">= 5x less CPU than ansilove", 5 / (theirs_cpu / scene_cpu),
+                        "CPU time (user + system), one process each; ansilove %.2f ms; wall time %.2f ms against"
+                        " %.2f ms" % (theirs_cpu, scene, theirs)))
     speedup = batch["ansilove_s"] / batch["ours_s"]
     rows.append(row("convert %d pictures in one batch" % BATCH_FILES, "%.2f s = %.0fx faster" % (batch["ours_s"], speedup),
                     ">= 50x faster than ansilove", 50 / speedup,
@@ -638,7 +649,13 @@ def summary(gb, gpu, convert, batch, editor, load):
                     note="the machine's own ceiling for -j %d: %d conversions painted and encoded in memory,"
                     " %.0f ms against %.0f ms in one process; a plain loop over buffers of the same size %.0f %%"
                     % (most, SCALING_FILES, probe[most][0], probe[1][0], 100 * loop_eff)))
-    shown = {"BM_CanvasRedrawRows", "BM_MemsetCanvasPixels", "BM_MemsetFramebuffer", "BM_WindowPresentNewFrame",
+    tdf = gb.get("BM_ChooseTdfFileAndStamp48Letters")
+    if tdf and "ms_per_choice" in tdf:
+        rows.append(row("TheDraw file of 34 fonts chosen, 48 letters stamped", "%.2f ms" % tdf["ms_per_choice"],
+                        "<= 5 ms", tdf["ms_per_choice"] / 5,
+                        "%.0f bytes read through the DOS layer, every glyph checked, the last font made current,"
+                        " 48 glyphs of 30 x 12 stamped" % tdf["file_bytes"]))
+    shown = {"BM_ChooseTdfFileAndStamp48Letters", "BM_CanvasRedrawRows", "BM_MemsetCanvasPixels", "BM_MemsetFramebuffer", "BM_WindowPresentNewFrame",
              "BM_WindowPresentOneRow", "BM_WindowPresentSameFrame", "BM_WindowIdleCpu", "BM_WindowKeyToScreen",
              "BM_UndoRedoWholeCanvasStep", "BM_StepRecordingThatKeepsNothing", "BM_ThousandTypedCharacters"}
     for name, run in sorted(gb.items()):
@@ -651,7 +668,20 @@ def summary(gb, gpu, convert, batch, editor, load):
     print(plain(rows))
     with open(os.path.join(OUT, "figures.md"), "w") as f:
         f.write("Measured on %s.\n\n%s\n" % (machine, markdown(rows)))
-    print("\nDetails: %s (figures.md: the table for the README)" % os.path.relpath(OUT, ROOT))
+    update_figures_page("window", "Measured on %s.\n\n%s" % (machine, markdown(rows)))
+    print("\nDetails: %s; the table is in %s" % (os.path.relpath(OUT, ROOT), os.path.relpath(FIGURES_PAGE, ROOT)))
+
+
+def update_figures_page(block, text):
+    """Puts text between the markers of one block of docs/benchmarks.md; the rest stays."""
+    begin = "<!-- %s figures: written by make bench -->\n" % block
+    end = "<!-- end of %s figures -->" % block
+    with open(FIGURES_PAGE) as f:
+        page = f.read()
+    start = page.index(begin) + len(begin)
+    page = page[:start] + text.rstrip("\n") + "\n" + page[page.index(end, start):]
+    with open(FIGURES_PAGE, "w") as f:
+        f.write(page)
 
 
 def main():
@@ -708,8 +738,9 @@ def web_summary(web, editor):
     if web is None:
         print("\nweb page: not measured (make web builds it; scripts/install-deps.sh web installs Chromium)")
         return
+    load = os.getloadavg()[0]
     print("\nThe page (make web) in headless Chromium on localhost%s; load average %.1f:\n"
-          % (", beside the window above" if editor else "", os.getloadavg()[0]))
+          % (", beside the window above" if editor else "", load))
     window = (lambda text: "; window: " + text) if editor else (lambda text: "")
     weights = web["gzip_bytes"]
     code = weights["ansimal.wasm"] + weights["ansimal.js"] + weights["page.js"]
@@ -733,6 +764,7 @@ def web_summary(web, editor):
     ]
     print(plain(rows))
     print("\n" + markdown(rows))
+    update_figures_page("page", "Load average %.1f.\n\n%s" % (load, markdown(rows)))
 
 if __name__ == "__main__":
     main()

@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ansimal: %s\n", error.c_str());
     return 1;
   }
+  pc::OnDisplayLost([] { WriteRecoveryNow(); });
   if (joining) {
     joint::JoinAtStart(url.room, line.key);
     pc::net::StartRoomLink(url, pc::WakeWindowHost);

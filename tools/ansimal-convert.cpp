@@ -2,9 +2,11 @@
 // screen (.ans, its SAUCE record kept), plain text (.txt) or the canvas painted as the editor
 // paints it (.png); a FIGlet font (.flf) becomes a font module (.chr); --info shows a file's
 // SAUCE record; --to converts many files into one folder, side by side. Paths are host paths.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -24,23 +26,35 @@
 #include "pc/dos.h"
 #include "hosts/headless/headless.h"
 #include "pc/host_file.h"
+#include "pc/safe_save.h"
 #include "hosts/png.h"
 #include "pc/vga.h"
 #include "textgen/figlet.h"
+#include "textgen/tdf_convert.h"
 #include "ui/graphics.h"
 
 namespace {
 constexpr const char* Usage =
     "usage: ansimal-convert IN OUT\n"
+    "       ansimal-convert --look editor|scene IN OUT.png\n"
     "       ansimal-convert --info IN\n"
-    "       ansimal-convert --to png|ans|txt --out-dir DIR [-j N] IN...\n"
+    "       ansimal-convert [--font N] [--style S] FONT.tdf OUT.chr\n"
+    "       ansimal-convert --to png|ans|txt --out-dir DIR [-j N] [--look editor|scene] IN...\n"
     "\n"
     "Reads the ANSI screen IN the way ansimal opens it and writes OUT by its extension:\n"
     "  .ans  an ANSI screen as ansimal saves it, with IN's SAUCE record\n"
     "  .txt  plain text, the characters without colours\n"
     "  .png  the 80x30 canvas as ansimal shows it, 640x240 pixels\n"
+    "--look scene paints the .png in the sixteen VGA colours as the scene's viewers show\n"
+    "pictures: bold in the bright foreground, blink in the bright background where IN's\n"
+    "SAUCE record asks for iCE colours, plain otherwise; --look editor (the default) in\n"
+    "ansimal's eight colours, where bold and blink do not show.\n"
     "A FIGlet font IN.flf with OUT.chr becomes a font module for the text generator.\n"
-    "--info prints the fields of IN's SAUCE record (title, author, group, date, ...).\n"
+    "A TheDraw font file FONT.tdf with OUT.chr: its font N (from 1, the first by default)\n"
+    "becomes a font module, outline fonts drawn in outline style S (1 to 19, 10 by default);\n"
+    "a colour font gives its characters, its colours stay in the .tdf.\n"
+    "--info prints the fields of IN's SAUCE record (title, author, group, date, ...);\n"
+    "for a .tdf file the fonts it holds: number, name, kind, spacing and letters.\n"
     "--to converts every IN into DIR (made if missing) under IN's name with the new\n"
     "extension, N at a time (all cores by default); a file that fails gets one line on\n"
     "stderr and the others are still done. A link in DIR is replaced, never written through.\n"
@@ -58,6 +72,7 @@ Sauce InSauce;              // IN's SAUCE record, if it has a sound one
 std::vector<std::string> BatchIn, BatchOut, BatchRefusal;
 std::vector<bool> BatchOutNew;  // the output folder had no entry of that name
 bool OutputIsNew = false;       // the file being converted is one of those
+bool SceneLook = false;         // --look scene: a .png in the scene's sixteen colours
 bool Batching = false;          // outputs replace a link in their folder, never write through it
 }  // namespace
 
@@ -107,6 +122,11 @@ static bool ReadAnsiFile(const std::string& path, std::string& error) {
   StartAnsi(Decoder);
   ssize_t got = 0;
   for (uint64_t fed = 0; !Decoder.Done && fed < pictureBytes; fed += static_cast<uint64_t>(got)) {
+    if (fed >= PictureBytesMost) {
+      close(fd);
+      error = "cannot read " + path + ": its picture has not ended after " + pc::SizeText(PictureBytesMost);
+      return false;
+    }
     uint64_t left = pictureBytes - fed;
     got = read(fd, Chunk, left < ChunkBytes ? static_cast<size_t>(left) : ChunkBytes);
     if (got < 0 && errno == EINTR) {
@@ -136,11 +156,17 @@ static bool WriteBytes(const std::string& path, const std::string& bytes, std::s
   return e == pc::DosOk;
 }
 
-// The editor's screen set-up and colour table, the canvas rows painted, the canvas cropped.
+// The editor's screen set-up and colour table (or the scene's), the canvas rows painted, the
+// canvas cropped.
 static bool WriteCanvasPng(const std::string& path, std::string& error) {
   SetGraphMode(1);
-  LoadPalette();
-  RedrawRows(0, ShownRows - 1);
+  if (SceneLook) {
+    LoadScenePalette();
+    PaintSceneRows(0, ShownRows - 1, SauceIceColours(InSauce));
+  } else {
+    LoadPalette();
+    RedrawRows(0, ShownRows - 1);
+  }
   std::string png;
   if (!pc::EncodeIndexedPng(&pc::Vram[CanvasTopPx][0], pc::ScreenWidth, CanvasHeightPx, png)) {
     error = "cannot write " + path + ": the PNG could not be made";
@@ -149,12 +175,17 @@ static bool WriteCanvasPng(const std::string& path, std::string& error) {
   return WriteBytes(path, png, error);
 }
 
+// Outline style and font number of a .tdf conversion, from --style and --font.
+static int TdfStyle = DefaultOutlineStyle, TdfFontNumber = 1;
+
 static int Convert(const std::string& in, const std::string& out) {
   std::string error;
   // Writing into a FIFO or device would wait or go nowhere; a folder is no file.
   if (!OutputIsNew && !pc::HostOutputAllowed(out, error, Batching)) return Fail("cannot write " + out + ": " + error);
   if (Extension(in) == ".flf" && Extension(out) == ".chr")
     return ConvertFigletFile(in, out, error) ? 0 : Fail(error);
+  if (Extension(in) == ".tdf" && Extension(out) == ".chr")
+    return ConvertTdfFile(in, TdfFontNumber, TdfStyle, out, error) ? 0 : Fail(error);
   std::string kind = Extension(out);
   if (kind != ".ans" && kind != ".txt" && kind != ".png")
     return Fail("cannot write " + out + ": the extension must be .ans, .txt or .png");
@@ -184,8 +215,18 @@ static void PrintSauce(const SauceFields& f) {
   for (int i = 0; i < f.Comments; i++) PrintField("Comment", f.CommentLines[i]);
 }
 
+// The fonts of a TheDraw font file, one a line.
+static int TdfInfo(const std::string& in) {
+  static TdfFile file;
+  std::string error;
+  if (!ReadTdfHostFile(in, file, error)) return Fail(error);
+  std::fputs(TdfListing(file).c_str(), stdout);
+  return 0;
+}
+
 // The fields one a line, "Name: value"; a file without a sound record says so.
 static int Info(const std::string& in) {
+  if (Extension(in) == ".tdf") return TdfInfo(in);
   std::string reason;
   int fd = pc::OpenHostInput(in, reason);
   if (fd < 0) return Fail("cannot read " + in + ": " + reason);
@@ -209,8 +250,21 @@ static int Info(const std::string& in) {
 // conversion, set the pace. Measured with 2000 pictures, 32 keeps the workers of -j 8 busiest
 // (each group's flush and links then overlap the others' conversions). While the group before
 // is still being placed the worker writes on rather than wait for it, up to SyncGroupMost, so
-// a slow disk makes fewer, larger groups. Each file stays open until placed (512 at most).
-constexpr size_t SyncGroup = 32, SyncGroupMost = 256;
+// a slow disk makes fewer, larger groups. Each file stays open until placed, so two groups
+// must fit in the process's limit of open files: under a low limit the groups are smaller.
+constexpr size_t SyncGroupBest = 32, SyncGroupLargest = 256;
+// Files a process needs open besides its groups: the standard streams, the input, a temporary
+// file being made, the folder while it is tidied or flushed, and what the libraries hold.
+constexpr size_t OtherOpenFiles = 16;
+size_t SyncGroup = SyncGroupBest, SyncGroupMost = SyncGroupLargest;
+
+static void FitGroupsToOpenFileLimit() {
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+  size_t room = limit.rlim_cur > OtherOpenFiles + 2 ? (limit.rlim_cur - OtherOpenFiles) / 2 : 1;
+  SyncGroupMost = std::min(SyncGroupLargest, room);
+  SyncGroup = std::min(SyncGroupBest, SyncGroupMost);
+}
 
 static size_t Report(const std::vector<pc::GroupedSaveFailure>& failures) {
   for (const pc::GroupedSaveFailure& f : failures)
@@ -275,12 +329,13 @@ static void PlanBatch(const std::string& dir, const std::string& kind, const std
 
 constexpr long MostJobs = 4096;
 
-static bool ParseJobs(const char* text, int& jobs) {
+// A whole number from 1 to most.
+static bool ParseNumber(const char* text, long most, int& value) {
   char* end = nullptr;
   errno = 0;
   long n = std::strtol(text, &end, 10);
-  if (errno || end == text || *end || n < 1 || n > MostJobs) return false;
-  jobs = static_cast<int>(n);
+  if (errno || end == text || *end || n < 1 || n > most) return false;
+  value = static_cast<int>(n);
   return true;
 }
 
@@ -301,7 +356,7 @@ static int Batch(int argc, char** argv) {
     } else if (option == "--out-dir") {
       dir = argv[++k];
     } else if (option.rfind("-j", 0) == 0) {
-      if (!ParseJobs(option == "-j" ? argv[++k] : argv[k] + 2, jobs)) return Fail("-j wants a number of processes from 1 to " + std::to_string(MostJobs));
+      if (!ParseNumber(option == "-j" ? argv[++k] : argv[k] + 2, MostJobs, jobs)) return Fail("-j wants a number of processes from 1 to " + std::to_string(MostJobs));
     } else {
       return Fail("unknown option " + option + " (see --help)");
     }
@@ -317,6 +372,7 @@ static int Batch(int argc, char** argv) {
   if (!there) std::filesystem::create_directory(dir, e);
   if (e || !std::filesystem::is_directory(dir, e)) return Fail("cannot write into " + dir + ": " + (e ? e.message() : "not a folder"));
   PlanBatch(dir, "." + kind, std::vector<std::string>(argv + k, argv + argc));
+  FitGroupsToOpenFileLimit();
   pc::TidyFolderOncePerProcess(true);
   pc::GroupSavesPerProcess(true);
   pc::SaveOverLinksPerProcess(true);
@@ -324,7 +380,36 @@ static int Batch(int argc, char** argv) {
   return RunBatch(BatchIn.size(), jobs, ConvertBatchItem, FinishOutputs) == 0 ? 0 : 1;
 }
 
+// Takes "--look NAME" (or "--look=NAME") out of the arguments before a "--", wherever it stands.
+static bool TakeLook(int& argc, char** argv, std::string& error) {
+  int kept = 1;
+  bool options = true;
+  for (int k = 1; k < argc; k++) {
+    std::string a = argv[k];
+    if (a == "--") options = false;
+    if (!options || (a != "--look" && a.rfind("--look=", 0) != 0)) {
+      argv[kept++] = argv[k];
+      continue;
+    }
+    if (a == "--look" && k + 1 == argc) {
+      error = "--look wants a value";
+      return false;
+    }
+    std::string look = a == "--look" ? argv[++k] : a.substr(7);
+    if (look != "editor" && look != "scene") {
+      error = "--look wants editor or scene";
+      return false;
+    }
+    SceneLook = look == "scene";
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  return true;
+}
+
 int main(int argc, char** argv) {
+  std::string lookError;
+  if (!TakeLook(argc, argv, lookError)) return Fail(lookError);
   if (argc > 1 && (std::strcmp(argv[1], "--to") == 0 || std::strcmp(argv[1], "--out-dir") == 0 ||
                    std::strncmp(argv[1], "-j", 2) == 0))
     return Batch(argc, argv);
@@ -332,6 +417,14 @@ int main(int argc, char** argv) {
     std::fputs(Usage, stdout);
     return 0;
   }
+  int first = 1;  // --font N and --style S, for a .tdf conversion
+  for (; first + 1 < argc && (std::strcmp(argv[first], "--font") == 0 || std::strcmp(argv[first], "--style") == 0); first += 2) {
+    bool font = argv[first][2] == 'f';
+    if (!ParseNumber(argv[first + 1], font ? TdfFontsMax : OutlineStyles, font ? TdfFontNumber : TdfStyle))
+      return Fail(std::string(argv[first]) + (font ? " wants a font number from 1" : " wants an outline style from 1 to 19"));
+  }
+  argc -= first - 1;
+  argv += first - 1;
   if (argc != 3) {
     std::fputs(Usage, stderr);
     return 1;

@@ -58,7 +58,7 @@ template <int Number>
 void FKey() { TypeFKey(Number); }
 void UndoKey() { Undo(); }
 void RedoKey() { Redo(); }
-constexpr MenuItem OpenItem = FileMenuItems[1], SaveItem = FileMenuItems[2];
+constexpr MenuItem OpenItem = FileMenuItems[1];
 
 constexpr uint8_t CtrlO = 0x0F, CtrlS = 0x13, CtrlV = 0x16, CtrlY = 0x19, CtrlZ = 0x1A;
 constexpr uint8_t Enter = 0x0D, Backspace = 0x08, SharpS = 0xE1;
@@ -70,7 +70,7 @@ constexpr KeyBinding Keys[] = {
     {CtrlZ, 0, H::CtrlNoShift, {"", UndoKey, N::Nothing, R::Itself, Step::None}},
     {CtrlZ, 0, H::CtrlShift, {"", RedoKey, N::Nothing, R::Itself, Step::None}},
     {CtrlO, 0, H::Ctrl, OpenItem},
-    {CtrlS, 0, H::Ctrl, SaveItem},
+    {CtrlS, 0, H::Ctrl, Key(CmdSaveInPlace)},
     {CtrlV, 0, H::CtrlShiftNoAlt, Key(CmdPasteText)},  // Ctrl+V alone did nothing and still does
     {CtrlY, 0, H::CtrlAlone, Key(DeleteRow)},
     {Enter, 0, H::Any, Key(NewLine)},

@@ -26,6 +26,7 @@
 #include "pc/host.h"
 #include "pc/signals.h"
 #include "textgen/font_module.h"
+#include "textgen/tdf_glyphs.h"
 #include "ui/console.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"
@@ -51,6 +52,7 @@ void ResetProgramState() {
   EliteRandomReset();
   ConsoleReset();
   FontModuleReset();
+  TdfGlyphsReset();
   UndoReset();
   FileCommandsReset();
   SauceReset();

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "canvas/canvas.h"
 #include "canvas/changes.h"
 #include "canvas/cursor.h"
+#include "canvas/picture_tag.h"
 #include "pc/vga.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"
@@ -32,6 +34,9 @@ struct Marks {
 
 struct Step {
   Marks before, after;
+  // The picture's tag (its name and record) on both sides, kept only by a step that changed it.
+  bool tagChanged = false;
+  std::string tagBefore, tagAfter;
   // Records of the changed cells: x, y, char/fore+attrs/back before, the same after, the
   // pixels before, the pixels after (each a colour byte, then a mask or the raw pixels).
   std::vector<uint8_t> cells;
@@ -42,6 +47,7 @@ int Depth = 0;  // open steps, the outermost one included
 uint8_t StartChar[CanvasCols][CanvasRows], StartFore[CanvasCols][CanvasRows], StartBack[CanvasCols][CanvasRows];
 uint8_t StartAttr[CanvasCols][CanvasRows];
 Marks StartMarks{};
+std::string StartTag;  // the picture's tag as the open step found it
 // The canvas rows' pixels, whole framebuffer rows, when the open step began and ended.
 uint8_t StartShot[ShotRows][pc::ScreenWidth], EndShot[ShotRows][pc::ScreenWidth];
 std::deque<Step> Done;                    // oldest first
@@ -68,7 +74,9 @@ static bool SameBlock(const Marks& a, const Marks& b) {
   return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
 }
 
-static size_t StepBytes(const Step& s) { return sizeof(Step) + s.cells.capacity(); }
+static size_t StepBytes(const Step& s) {
+  return sizeof(Step) + s.cells.capacity() + s.tagBefore.capacity() + s.tagAfter.capacity();
+}
 
 bool UndoKeepsOthersCells = false;
 
@@ -145,6 +153,7 @@ UndoStep::UndoStep() {
   std::memcpy(StartBack, BackPlane, sizeof BackPlane);
   std::memcpy(StartAttr, AttrPlane, sizeof AttrPlane);
   StartMarks = MarksNow();
+  StartTag = TakePictureTag();
   CaptureCanvas(StartShot);
 }
 
@@ -203,6 +212,12 @@ UndoStep::~UndoStep() {
     }
   }
   if (!pictureChanged) return;
+  std::string tag = TakePictureTag();
+  if (tag != StartTag) {
+    s.tagChanged = true;
+    s.tagBefore = std::move(StartTag);
+    s.tagAfter = std::move(tag);
+  }
   Keep(std::move(s));
   // Noticed as unsaved already, unless the step itself ended on a picture on disk (Öffnen).
   if (PictureHasUnsavedChanges()) NotePictureChanged();
@@ -267,6 +282,7 @@ static void Apply(const Step& s, bool toBefore) {
   CursorX = to.cursorX;
   CursorY = to.cursorY;
   SetBlock(to);
+  if (s.tagChanged) PutPictureTag(toBefore ? s.tagBefore : s.tagAfter);
   if (!markDrawn) ToggleCursorMark();
   MouseShow();
   if (PictureIsTheSavedOne())

@@ -1,6 +1,6 @@
 // Both writers walk the same written extent (WrittenRows, WrittenCells); the ANSI one adds a
 // colour code in front of a cell whenever its colour differs from the last one emitted, a pair
-// carried across line ends for the whole file.
+// carried across line ends for the whole file, and the codes of bold and blink where they start.
 #include "files/ansi_writer.h"
 
 #include <cstdint>
@@ -14,14 +14,23 @@ namespace {
 constexpr char Esc = 0x1B;
 constexpr const char* LineEnd = "\r\n";
 constexpr const char* ResetLine = "\x1B[0m\r\n";
+// Where an attribute ends the reset ends them all, and the colours with it: viewers of the
+// scene do not all know the codes that end one (22, 25).
+constexpr const char* ResetCode = "\x1B[0m";
+constexpr const char* BoldCode = "\x1B[1m";
+constexpr const char* BlinkCode = "\x1B[5m";
+constexpr uint8_t ResetFore = 7, ResetBack = 0;
 constexpr uint8_t Unstorable[] = {0x1A, 0x0D, 0x0A, 0x1B};  // end of file, row ends, sequence start
 }  // namespace
 
 static bool CellBlank(int x, int y) { return CharPlane[x][y] == Space; }
 
 // A blank on a background other than black shows as a coloured cell: it is part of the
-// picture like any character. Only blanks on black may be left out at a row's end.
-static bool CellShows(int x, int y) { return !CellBlank(x, y) || BackPlane[x][y] != 0; }
+// picture like any character, and so is one that blinks (bright where iCE is on). Only plain
+// blanks on black may be left out at a row's end.
+static bool CellShows(int x, int y) {
+  return !CellBlank(x, y) || BackPlane[x][y] != 0 || (AttrPlane[x][y] & AttrBlink);
+}
 
 bool RowsBlankFrom(int r) {
   for (int y = r; y < ShownRows; y++)
@@ -53,20 +62,37 @@ static void AppendCode(std::string& out, char layer, uint8_t colour) {
   out += 'm';
 }
 
+// The emitted state: colours and attributes as a reader has them after the codes so far.
+struct Emitted {
+  int fore, back;
+  uint8_t attrs;
+};
+
+static void AppendAttrCodes(std::string& out, Emitted& last, uint8_t attrs) {
+  if (last.attrs & ~attrs) {
+    out += ResetCode;
+    last = {ResetFore, ResetBack, NoAttrs};
+  }
+  if ((attrs & AttrBold) && !(last.attrs & AttrBold)) out += BoldCode;
+  if ((attrs & AttrBlink) && !(last.attrs & AttrBlink)) out += BlinkCode;
+  last.attrs = attrs;
+}
+
 std::string EncodeAnsi() {
   // One more than the first cell's colours, so the file always opens with both codes.
-  int lastFore = ForePlane[0][0] + 1, lastBack = BackPlane[0][0] + 1;
+  Emitted last{ForePlane[0][0] + 1, BackPlane[0][0] + 1, NoAttrs};
   std::string out;
   int rows = WrittenRows();
   for (int y = 0; y < rows; y++) {
     int cells = WrittenCells(y);
     for (int x = 0; x < cells; x++) {
-      if (ForePlane[x][y] != lastFore) {
-        lastFore = ForePlane[x][y];
+      if (AttrPlane[x][y] != last.attrs) AppendAttrCodes(out, last, AttrPlane[x][y]);
+      if (ForePlane[x][y] != last.fore) {
+        last.fore = ForePlane[x][y];
         AppendCode(out, '3', ForePlane[x][y]);
       }
-      if (BackPlane[x][y] != lastBack) {
-        lastBack = BackPlane[x][y];
+      if (BackPlane[x][y] != last.back) {
+        last.back = BackPlane[x][y];
         AppendCode(out, '4', BackPlane[x][y]);
       }
       out += static_cast<char>(CharPlane[x][y]);
@@ -92,10 +118,12 @@ bool ReadsBackAsPicture(const std::string& bytes) {
   AnsiDecoder read;
   DecodeAnsi(read, bytes);
   for (int x = 0; x < ShownCols; x++)
-    for (int y = 0; y < ShownRows; y++)
-      if (read.Chars[x][y] != CharPlane[x][y] || read.Backs[x][y] != BackPlane[x][y] ||
-          (!CellBlank(x, y) && read.Fores[x][y] != ForePlane[x][y]))
+    for (int y = 0; y < ShownRows; y++) {
+      uint8_t attrsDiffer = read.Attrs[x][y] ^ AttrPlane[x][y];
+      if (read.Chars[x][y] != CharPlane[x][y] || read.Backs[x][y] != BackPlane[x][y] || (attrsDiffer & AttrBlink) ||
+          (!CellBlank(x, y) && (read.Fores[x][y] != ForePlane[x][y] || attrsDiffer)))
         return false;
+    }
   return true;
 }
 

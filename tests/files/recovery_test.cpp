@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,6 +18,7 @@
 #include "canvas/changes.h"
 #include "files/ansi_writer.h"
 #include "files/recovery.h"
+#include "files/sauce.h"
 #include "support/host_files.h"
 #include "support/menu_script.h"
 #include "support/session.h"
@@ -134,6 +136,7 @@ TEST_F(Recovery, ACopyComesWithinTwoSecondsOfAChangeAndNoneWhileNothingIsUnsaved
     if (exists && !first) first = r;
   }
   ASSERT_NE(first, 0u) << "no copy after the change";
+  EXPECT_GE(first - typed, RetracesPerSecond - 1) << "a change waits a second for more";
   EXPECT_LE(first - typed, 2 * RetracesPerSecond);
   EXPECT_LT(first, saving);
   EXPECT_TRUE(Copies().empty()) << "gone after the save";
@@ -267,6 +270,82 @@ TEST_F(Recovery, AbbruchKeepsEachCopyAsAnAnsiFileAndOffersTheNext) {
   EXPECT_EQ(contents, wanted);
 }
 
+// "Abbruch" never loses the only exact copy: a picture whose ANSI file cannot hold it (a 1Ah,
+// a 0Dh) keeps its copy beside that file, offered again at the next start and declined then
+// without a second file; one that its file holds exactly, coloured blanks at a row's end
+// included, needs the copy no more.
+TEST_F(Recovery, AbbruchKeepsTheCopyBesideAnAnsiFileThatCannotHoldThePicture) {
+  struct Case {
+    const char* what;
+    uint8_t ch;  // at (3, 0), after blanks on blue at the ends of rows 0 and 1
+    bool copyStays;
+  } cases[] = {{"an end-of-file byte", 0x1A, true}, {"a carriage return", 0x0D, true},
+               {"coloured blanks alone", 'x', false}};
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(state);
+    CanvasReset();
+    for (int x = 0; x < 40; x++) BackPlane[x][0] = BackPlane[x][1] = 4;
+    CharPlane[3][0] = c.ch;
+    ForePlane[3][0] = 7;
+    std::string copy = EncodeRecovery();
+    std::string ansi = EncodeAnsi();
+    CanvasReset();
+    PutLeftCopy("bild-aaaaaa.recovery", copy);
+    for (int run = 0; run < 2; run++) {
+      Screen box;
+      Begin();
+      AfterAbout();
+      Answer(KeyEsc);
+      CaptureAt(box);
+      Answer(KeyEnter);
+      ASSERT_EQ(RunEditor(), 0) << c.what;
+      EXPECT_EQ(BackPlane[0][0], 0) << c.what << ": nothing loaded";
+      std::vector<std::string> kept = Named(".ans");
+      ASSERT_EQ(kept.size(), 1u) << c.what << ", run " << run;
+      EXPECT_EQ(ReadHost(state + "/" + kept[0]), ansi) << c.what;
+      std::string base = kept[0].substr(0, kept[0].size() - 4);
+      EXPECT_EQ(Copies(), c.copyStays ? std::vector<std::string>{base + ".recovery"} : std::vector<std::string>{})
+          << c.what << ", run " << run;
+      if (c.copyStays) EXPECT_EQ(ReadHost(state + "/" + base + ".recovery"), copy) << c.what;
+      if (run == 0) EXPECT_EQ(Pixel(box, 300, 150), c.copyStays ? 9 : 7) << c.what << ": the box that says so";
+    }
+  }
+}
+
+// The copy keeps the picture's name and SAUCE record: recovered and saved over its file, the
+// picture keeps its record, and the title names it again.
+TEST_F(Recovery, ARecoveredPictureKeepsItsNameAndRecord) {
+  const std::string record = "SAUCE00" + std::string(SauceRecordBytes - 7, '\0');
+  WriteHost(scratch.Host("rec.ans"), "Hi\r\n\x1A" + record);
+  std::string copy, title;
+  Begin();
+  hl::Drop(scratch.Host("rec.ans"));
+  hl::Wait(20);
+  hl::Type("x");
+  hl::Then([&] {
+    ASSERT_TRUE(WriteRecoveryNow());
+    copy = ReadHost(RecoveryCopyPath());
+  });
+  ASSERT_EQ(RunEditor(), 0);
+  ASSERT_FALSE(copy.empty());
+  PutLeftCopy("bild-left03.recovery", copy);
+  Begin();
+  AfterAbout();
+  Answer(KeyEnter);
+  hl::Wait(5);
+  hl::Then([&] { title = hl::Title(); });
+  ChooseItem(FileMenu, 2);  // "Speichern", over its file
+  EnterFileName("rec.ans");
+  ChooseAnsi();
+  Answer(KeyEnter);
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_NE(title.find("rec.ans"), std::string::npos) << title;
+  std::string saved = ReadHost(scratch.Host("rec.ans"));
+  EXPECT_EQ(saved.substr(0, 12), "\x1B[37m\x1B[40mxi");
+  ASSERT_GT(saved.size(), SauceRecordBytes);
+  EXPECT_EQ(saved.substr(saved.size() - SauceRecordBytes, 7), "SAUCE00");
+}
+
 TEST_F(Recovery, ARunningEditorsCopyIsLeftAloneAndALockLeftWithoutCopyGoes) {
 #ifdef __EMSCRIPTEN__
   GTEST_SKIP() << "the browser's file system takes no locks (and the browser keeps no copies)";
@@ -292,7 +371,56 @@ TEST_F(Recovery, ARunningEditorsCopyIsLeftAloneAndALockLeftWithoutCopyGoes) {
   EXPECT_EQ(Named(".lock"), (std::vector<std::string>{"bild-live01.lock", "bild-live02.lock"}));
 }
 
+TEST_F(Recovery, ACopyIsDueAtTheLaterOfTheDelayAfterAChangeAndTheSpacingAfterTheLastCopy) {
+  CanvasReset();  // a blank picture: the copies are due as ever, none is written
+  ResetChanges();
+  RecoveryReset();
+  NotePictureChanged();
+  RecoveryTick(0);
+  EXPECT_EQ(RecoveryDue(), RecoveryDelayMicros);
+  RecoveryTick(RecoveryDelayMicros);
+  EXPECT_EQ(RecoveryDue(), UINT64_MAX) << "nothing waits after a copy";
+  const uint64_t change = RecoveryDelayMicros + RecoveryDelayMicros / 2;
+  NotePictureChanged();
+  RecoveryTick(change);
+  EXPECT_EQ(RecoveryDue(), RecoveryDelayMicros + RecoverySpacingMicros) << "the spacing, not the delay";
+  NotePictureChanged();
+  RecoveryTick(RecoverySpacingMicros + RecoveryDelayMicros);  // written
+  NotePictureChanged();
+  RecoveryTick(RecoverySpacingMicros + RecoveryDelayMicros + 1);
+  EXPECT_EQ(RecoveryDue(), RecoverySpacingMicros + RecoveryDelayMicros + RecoverySpacingMicros);
+  EndRecovery();
+  ResetChanges();
+}
+
 // --- Copies that cannot be read back whole ---
+
+TEST_F(Recovery, DecodingRefusesACursorOrABlockOffThePlanes) {
+  struct Case {
+    uint16_t cursorX, cursorY, x1, y1, x2, y2;
+    RecoveryFault fault;
+  };
+  const Case cases[] = {
+      {CanvasCols - 1, CanvasRows - 1, 0, 0, CanvasCols - 1, CanvasRows - 1, RecoveryFault::None},
+      {CanvasCols, 0, NoMark, NoMark, NoMark, NoMark, RecoveryFault::Corrupt},
+      {0, CanvasRows, NoMark, NoMark, NoMark, NoMark, RecoveryFault::Corrupt},
+      {0, 0, 5, 2, CanvasCols, 8, RecoveryFault::Corrupt},
+      {0, 0, 5, 2, 30, CanvasRows, RecoveryFault::Corrupt},
+      {0, 0, 30, 2, 5, 8, RecoveryFault::Corrupt},
+      {0, 0, 5, 8, 30, 2, RecoveryFault::Corrupt},
+      {0, 0, NoMark, 2, 30, 8, RecoveryFault::Corrupt},
+  };
+  static RecoveredPicture r;
+  for (const Case& c : cases) {
+    DrawPattern();
+    CursorX = c.cursorX, CursorY = c.cursorY;
+    BlockX1 = c.x1, BlockY1 = c.y1, BlockX2 = c.x2, BlockY2 = c.y2;
+    std::string bytes = EncodeRecovery();
+    CanvasReset();
+    EXPECT_EQ(DecodeRecovery(bytes, r), c.fault)
+        << c.cursorX << "," << c.cursorY << " " << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2;
+  }
+}
 
 TEST_F(Recovery, DecodingRefusesEveryTruncationAndFlippedByteAndTakesTheWholeCopy) {
   std::string bytes = PatternCopy();
