@@ -13,5 +13,7 @@ void ResetChanges();
 // The cells are those of the last save (or of start-up): an undo that gets back there leaves
 // nothing unsaved.
 bool PictureIsTheSavedOne();
+// The canvas planes now show other rows of the same picture: no change.
+void NoteViewMoved();
 // Changes noted so far; a new value means the picture changed since the last look.
 uint32_t PictureChangeCount();

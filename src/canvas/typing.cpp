@@ -3,6 +3,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/cursor.h"
+#include "canvas/picture.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"
 #include "ui/panels.h"
@@ -156,6 +157,8 @@ void DeleteRow() {
   for (int r = CursorY; r < ShownRows - 1; r++)
     for (int x = 0; x < CanvasCols; x++) CopyCell(x, r, x, r + 1);
   for (int x = 0; x < CanvasCols; x++) BlankCell(x, ShownRows - 1);
+  // The rows below the shown ones come up with them; the row that came into view is painted.
+  if (PullRowsBelowUp()) RedrawRows(ShownRows - 1, ShownRows - 1);
   ToggleCursorMark();
   MouseShow();
 }

@@ -11,6 +11,7 @@
 #include "canvas/canvas.h"
 #include "canvas/changes.h"
 #include "canvas/cursor.h"
+#include "canvas/picture.h"
 #include "pc/vga.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"
@@ -24,13 +25,19 @@ constexpr size_t ShotBytes = static_cast<size_t>(ShotRows) * pc::ScreenWidth;
 constexpr unsigned ImageHeader = 4;              // of GetImage's buffers: width - 1, height - 1
 constexpr uint8_t RawPixels = 0xFF;              // colour byte of a cell kept pixel by pixel
 
-// Where the cursor and the block marks stood.
+// Where the view, the cursor and the block marks stood.
 struct Marks {
   uint16_t cursorX, cursorY, x1, y1, x2, y2;
+  int view;
 };
 
 struct Step {
   Marks before, after;
+  // A step that changed rows outside the shown ones, or showed others, keeps the whole picture
+  // of its other side instead of cells: the picture before it while it can be undone, the
+  // picture after it while it can be redone.
+  bool whole;
+  PictureRows picture;
   // Records of the changed cells: x, y, char/fore/back before, char/fore/back after, the
   // pixels before, the pixels after (each a colour byte, then a mask or the raw pixels).
   std::vector<uint8_t> cells;
@@ -40,6 +47,8 @@ int Depth = 0;  // open BeginUndoStep calls
 // The planes, marks and canvas pixels as the open step found them.
 uint8_t StartChar[CanvasCols][CanvasRows], StartFore[CanvasCols][CanvasRows], StartBack[CanvasCols][CanvasRows];
 Marks StartMarks{};
+bool PictureKept = false;  // the open step has kept the whole picture in StartPicture
+PictureRows StartPicture;
 // The canvas rows' pixels, whole framebuffer rows, when the open step began and ended.
 uint8_t StartShot[ShotRows][pc::ScreenWidth], EndShot[ShotRows][pc::ScreenWidth];
 std::deque<Step> Done;                    // oldest first
@@ -53,7 +62,7 @@ constexpr size_t LargestStepBytes = sizeof(Step) + ShownCols * ShownRows * CellR
 static_assert(1000 * LargestStepBytes <= UndoBudgetBytes, "1,000 steps of every cell fit");
 }  // namespace
 
-static Marks MarksNow() { return {CursorX, CursorY, BlockX1, BlockY1, BlockX2, BlockY2}; }
+static Marks MarksNow() { return {CursorX, CursorY, BlockX1, BlockY1, BlockX2, BlockY2, ViewRow}; }
 
 static void SetBlock(const Marks& m) {
   BlockX1 = m.x1;
@@ -66,10 +75,14 @@ static bool SameBlock(const Marks& a, const Marks& b) {
   return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
 }
 
-static size_t StepBytes(const Step& s) { return sizeof(Step) + s.cells.capacity(); }
+static size_t StepBytes(const Step& s) {
+  return sizeof(Step) + s.cells.capacity() + s.picture.capacity() * sizeof(PictureRow);
+}
 
 void UndoReset() {
   Depth = 0;
+  PictureKept = false;
+  StartPicture = PictureRows();
   Done.clear();
   Undone.clear();
   Bytes = 0;
@@ -140,6 +153,13 @@ void BeginUndoStep() {
   std::memcpy(StartBack, BackPlane, sizeof BackPlane);
   StartMarks = MarksNow();
   CaptureCanvas(StartShot);
+  PictureKept = false;
+}
+
+void KeepPictureForUndo() {
+  if (Depth == 0 || PictureKept) return;
+  StartPicture = WholePicture();
+  PictureKept = true;
 }
 
 static bool PlanesDiffer(int x, int y) {
@@ -177,10 +197,23 @@ static void Keep(Step&& s) {
   }
 }
 
+// The step's picture was kept whole: it is one entry when any cell of it changed.
+static void EndWholeStep() {
+  PictureKept = false;
+  if (SamePicture(StartPicture, WholePicture())) return;
+  Keep(Step{StartMarks, MarksNow(), true, std::move(StartPicture), {}});
+  StartPicture = PictureRows();
+  if (PictureHasUnsavedChanges()) NotePictureChanged();
+}
+
 void EndUndoStep() {
   if (Depth == 0 || --Depth > 0) return;
+  if (PictureKept) {
+    EndWholeStep();
+    return;
+  }
   CaptureCanvas(EndShot);
-  Step s{StartMarks, MarksNow(), {}};
+  Step s{StartMarks, MarksNow(), false, {}, {}};
   bool pictureChanged = false;
   for (int y = 0; y < ShownRows; y++) {
     if (RowUnchanged(y)) continue;
@@ -219,11 +252,44 @@ static void RedrawBlockRows(const Marks& m) {
 // Brings the screen from the step's side `from` to its side `to` (before or after). The
 // cursor mark is shown at the cursor as it is now; a block marked since the step ended is
 // unmarked first, so that only the step's own cells need their pixels.
-static void Apply(const Step& s, bool toBefore) {
+static void NoteOutcome() {
+  if (PictureIsTheSavedOne())
+    MarkPictureSaved();
+  else
+    NotePictureChanged();
+}
+
+// The picture kept whole and the picture now change places; the canvas is painted anew.
+static void ApplyWhole(Step& s, bool toBefore) {
+  const Marks& to = toBefore ? s.before : s.after;
+  MouseHide();
+  ToggleCursorMark();
+  PictureRows now = WholePicture();
+  ReplacePicture(std::move(s.picture), to.view);
+  s.picture = std::move(now);
+  CursorX = to.cursorX;
+  CursorY = to.cursorY;
+  SetBlock(to);
+  RedrawRows(0, ShownRows - 1);
+  ToggleCursorMark();
+  MouseShow();
+  NoteOutcome();
+}
+
+static void Apply(Step& s, bool toBefore) {
+  if (s.whole) {
+    ApplyWhole(s, toBefore);
+    return;
+  }
   const Marks& from = toBefore ? s.after : s.before;
   const Marks& to = toBefore ? s.before : s.after;
   MouseHide();
   ToggleCursorMark();
+  // The step's cells are those of its rows: shown again where the user scrolled away.
+  if (ViewRow != from.view) {
+    ShowRowsFrom(from.view);
+    RedrawRows(0, ShownRows - 1);
+  }
   Marks now = MarksNow();
   if (!SameBlock(now, from)) {
     SetBlock(from);
@@ -248,10 +314,7 @@ static void Apply(const Step& s, bool toBefore) {
   SetBlock(to);
   if (!markDrawn) ToggleCursorMark();
   MouseShow();
-  if (PictureIsTheSavedOne())
-    MarkPictureSaved();
-  else
-    NotePictureChanged();
+  NoteOutcome();
 }
 
 bool Undo() {

@@ -5,6 +5,7 @@
 #include "canvas/canvas.h"
 #include "canvas/changes.h"
 #include "canvas/cursor.h"
+#include "canvas/picture.h"
 #include "commands/commands.h"
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
@@ -49,6 +50,7 @@ constexpr int AboutX1 = 1, AboutY1 = 82, AboutX2 = 639, AboutY2 = 201;
 constexpr int GoodbyeBottom = 150;
 
 std::string SaveOffer;  // name the next "Speichern" offers, from a file named before it existed
+std::string CutFile;    // a file opened without its rows past the picture's last; "" for none
 }  // namespace
 
 std::string PictureName;
@@ -56,6 +58,7 @@ std::string PictureName;
 void FileCommandsReset() {
   PictureName.clear();
   SaveOffer.clear();
+  CutFile.clear();
 }
 
 void AboutBox() {
@@ -93,7 +96,7 @@ void GoodbyeBox() {
 // still the one to keep a copy of.
 void CmdNew() {
   bool saved = !PictureHasUnsavedChanges();
-  ClearCanvas();
+  PictureReset();
   PictureName.clear();
   SauceReset();
   if (saved) {
@@ -117,9 +120,10 @@ static void RestoreColours(uint8_t fore, uint8_t back) {
 static void OpenChosen(const std::string& name) {
   if (name.empty()) return;
   int error = NameRefused(name);
+  bool tooManyRows = false;
   if (error == pc::DosOk) {
     if (!pc::DosExists(name)) return;
-    error = FileReadable(name) ? ReadAnsi(name) : pc::DosAccessDenied;
+    error = FileReadable(name) ? ReadAnsi(name, &tooManyRows) : pc::DosAccessDenied;
   }
   if (error != pc::DosOk) {
     ErrorBox("Datei konnte nicht gelesen werden.", error);
@@ -128,6 +132,8 @@ static void OpenChosen(const std::string& name) {
   MarkPictureSaved();
   PictureName = name;
   SaveOffer.clear();
+  CutFile = tooManyRows ? name : "";
+  if (tooManyRows) ErrorBoxLines("Die Datei hat mehr als 9999 Zeilen;", "die ersten 9999 sind geöffnet.");
 }
 
 void CmdOpen() {
@@ -155,8 +161,10 @@ void OpenHostFile(const std::string& hostPath) {
   RedrawCanvasFromHome();
 }
 
+// A file opened without its last rows would lose them: that is asked too.
 static bool MayWrite(const std::string& name) {
-  return !FileExists(name) || ConfirmBox(Dos("File schon da, trotzem ?")) == 1;
+  if (FileExists(name) && ConfirmBox(Dos("File schon da, trotzem ?")) != 1) return false;
+  return name != CutFile || ConfirmBox(Dos("Datei wird gekürzt, trotzdem ?")) == 1;
 }
 
 void CmdSave() {
@@ -179,6 +187,7 @@ void CmdSave() {
           RemoveRecoveryCopy();
         }
         PictureName = name;
+        if (name == CutFile) CutFile.clear();
       }
     }
   }

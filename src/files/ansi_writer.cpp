@@ -1,11 +1,12 @@
-// Both writers walk the same written extent (WrittenRows, WrittenCells); the ANSI one adds a
-// colour code in front of a cell whenever its colour differs from the last one emitted, a pair
+// Both writers walk the same written extent (WrittenRows, WrittenCells) over every row of the
+// picture; the ANSI one adds a colour code in front of a cell whenever its colour differs from the last one emitted, a pair
 // carried across line ends for the whole file.
 #include "files/ansi_writer.h"
 
 #include <cstdint>
 
 #include "canvas/canvas.h"
+#include "canvas/picture.h"
 #include "files/ansi_reader.h"
 #include "files/sauce.h"
 #include "pc/dos.h"
@@ -16,29 +17,29 @@ constexpr const char* LineEnd = "\r\n";
 constexpr const char* ResetLine = "\x1B[0m\r\n";
 }  // namespace
 
-static bool CellBlank(int x, int y) { return CharPlane[x][y] == Space; }
+static bool CellBlank(const PictureRow& row, int x) { return row.Chars[x] == Space; }
 
 bool RowsBlankFrom(int r) {
-  for (int y = r; y < ShownRows; y++)
-    for (int x = 0; x < ShownCols; x++)
-      if (!CellBlank(x, y)) return false;
+  const PictureRows& rows = WholePicture();
+  for (int y = r; y < static_cast<int>(rows.size()); y++)
+    if (!RowBlank(rows[y])) return false;
   return true;
 }
 
 // Up to the first blank after the last non-blank cell, or to column 79; cell 0 alone when the
 // row is blank.
-static int WrittenCells(int y) {
+static int WrittenCells(const PictureRow& row) {
   int last = -1;
   for (int x = 0; x < ShownCols; x++)
-    if (!CellBlank(x, y)) last = x;
+    if (!CellBlank(row, x)) last = x;
   return last < 0 ? 1 : (last + 2 < ShownCols ? last + 2 : ShownCols);
 }
 
 // Rows 0 up to the last non-blank row, and always row 0.
-static int WrittenRows() {
-  int rows = 1;
-  while (rows < ShownRows && !RowsBlankFrom(rows)) rows++;
-  return rows;
+static int WrittenRows(const PictureRows& rows) {
+  int n = static_cast<int>(rows.size());
+  while (n > 1 && RowBlank(rows[n - 1])) n--;
+  return n;
 }
 
 static void AppendCode(std::string& out, char layer, uint8_t colour) {
@@ -50,22 +51,24 @@ static void AppendCode(std::string& out, char layer, uint8_t colour) {
 }
 
 std::string EncodeAnsi() {
+  const PictureRows& rows = WholePicture();
   // One more than the first cell's colours, so the file always opens with both codes.
-  int lastFore = ForePlane[0][0] + 1, lastBack = BackPlane[0][0] + 1;
+  int lastFore = rows[0].Fores[0] + 1, lastBack = rows[0].Backs[0] + 1;
   std::string out;
-  int rows = WrittenRows();
-  for (int y = 0; y < rows; y++) {
-    int cells = WrittenCells(y);
+  int written = WrittenRows(rows);
+  for (int y = 0; y < written; y++) {
+    const PictureRow& row = rows[y];
+    int cells = WrittenCells(row);
     for (int x = 0; x < cells; x++) {
-      if (ForePlane[x][y] != lastFore) {
-        lastFore = ForePlane[x][y];
-        AppendCode(out, '3', ForePlane[x][y]);
+      if (row.Fores[x] != lastFore) {
+        lastFore = row.Fores[x];
+        AppendCode(out, '3', row.Fores[x]);
       }
-      if (BackPlane[x][y] != lastBack) {
-        lastBack = BackPlane[x][y];
-        AppendCode(out, '4', BackPlane[x][y]);
+      if (row.Backs[x] != lastBack) {
+        lastBack = row.Backs[x];
+        AppendCode(out, '4', row.Backs[x]);
       }
-      out += static_cast<char>(CharPlane[x][y]);
+      out += static_cast<char>(row.Chars[x]);
     }
     out += LineEnd;
   }
@@ -74,24 +77,28 @@ std::string EncodeAnsi() {
 }
 
 std::string EncodePlainText() {
+  const PictureRows& rows = WholePicture();
   std::string out;
-  int rows = WrittenRows();
-  for (int y = 0; y < rows; y++) {
-    int cells = WrittenCells(y);
-    for (int x = 0; x < cells; x++) out += static_cast<char>(CharPlane[x][y]);
+  int written = WrittenRows(rows);
+  for (int y = 0; y < written; y++) {
+    out.append(reinterpret_cast<const char*>(rows[y].Chars), WrittenCells(rows[y]));
     out += LineEnd;
   }
   return out;
 }
 
 bool PlainTextKeepsPicture() {
-  AnsiDecoder read;
+  static AnsiDecoder read;
   DecodeAnsi(read, EncodePlainText());
-  for (int x = 0; x < ShownCols; x++)
-    for (int y = 0; y < ShownRows; y++)
-      if (read.Chars[x][y] != CharPlane[x][y] || read.Backs[x][y] != BackPlane[x][y] ||
-          (!CellBlank(x, y) && read.Fores[x][y] != ForePlane[x][y]))
+  const PictureRows& rows = WholePicture();
+  for (int y = 0; y < static_cast<int>(rows.size()); y++) {
+    const PictureRow& was = rows[y];
+    const PictureRow& back = DecodedRow(read, y);
+    for (int x = 0; x < ShownCols; x++)
+      if (back.Chars[x] != was.Chars[x] || back.Backs[x] != was.Backs[x] ||
+          (!CellBlank(was, x) && back.Fores[x] != was.Fores[x]))
         return false;
+  }
   return true;
 }
 

@@ -1,10 +1,10 @@
-// The canvas as an ANSI screen or as plain text: rows 0 up to the last non-blank one, each up to
+// The picture as an ANSI screen or as plain text: rows 0 up to the last non-blank one, each up to
 // the first blank after its last character, lines ended by CR LF. Encoding is pure; the Write
 // functions hand the bytes to DOS's safe save and return its error number.
 #pragma once
 #include <string>
 
-// True when r is past row 29 or rows r..29 hold only spaces in columns 0..79.
+// True when rows r.. of the picture hold only spaces (also when r is past its last row).
 bool RowsBlankFrom(int r);
 
 // Colour codes where the colours change (foreground first), the characters as they are, a
