@@ -40,8 +40,7 @@ BENCHMARK(BM_UndoRedoWholeCanvasStep)->Unit(benchmark::kMicrosecond);
 void BM_StepRecordingThatKeepsNothing(benchmark::State& state) {
   NoiseCanvasWithMark();
   for (auto _ : state) {
-    BeginUndoStep();
-    EndUndoStep();
+    { UndoStep step; }
     benchmark::ClobberMemory();
   }
 }

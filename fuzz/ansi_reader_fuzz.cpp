@@ -215,7 +215,7 @@ void CheckReadBack(const AnsiDecoder& written) {
 }
 
 // A SAUCE record at the file's end is taken only where its parts fit the file; written back
-// behind the picture it is found again, the same but for its date and size.
+// behind the picture it is found again, the same but for its date and what it says of the file.
 SauceFields Fields;
 void CheckSauce(const uint8_t* data, size_t size) {
   std::string file(reinterpret_cast<const char*>(data), size);
@@ -225,15 +225,19 @@ void CheckSauce(const uint8_t* data, size_t size) {
   Check(s.Record.size() == SauceRecordBytes && s.Record.compare(0, 7, "SAUCE00") == 0);
   Check(s.Comments.size() == (Fields.Comments ? SauceCommentHeader + Fields.Comments * SauceCommentBytes : 0));
   Check(Fields.FileSize <= size - SauceRecordBytes - s.Comments.size());
-  std::string saved = WithSauce(EncodeAnsi(), s);
+  std::string picture = EncodeAnsi();
+  std::string saved = WithSauce(picture, s, WrittenRows());
   Sauce again;
-  Check(ParseSauce(saved.substr(saved.size() - SauceTailBytes(saved.size())), saved.size(), again) ==
-        SauceFound::Valid);
+  std::string tail = saved.substr(saved.size() - SauceTailBytes(saved.size()));
+  Check(ParseSauce(tail, saved.size(), again) == SauceFound::Valid);
+  Check(SaucePictureBytes(tail, saved.size()) == picture.size() + 1);  // and the 1Ah
   Check(again.Comments == s.Comments);
-  constexpr size_t DateAt = 82, AfterSize = 94;  // the date and the size are written anew
+  constexpr size_t DateAt = 82, CommentsAt = 104;  // the date and what the file is are new
   Check(again.Record.compare(0, DateAt, s.Record, 0, DateAt) == 0);
-  Check(again.Record.compare(AfterSize, std::string::npos, s.Record, AfterSize) == 0);
+  Check(again.Record[CommentsAt] == s.Record[CommentsAt]);
   ReadSauceFields(again, Fields);
+  Check(Fields.DataType == 1 && Fields.FileType == 1);
+  Check(Fields.TInfo[0] == ShownCols && Fields.TInfo[1] == WrittenRows());
   Check(Fields.FileSize == saved.size() - 1 - s.Comments.size() - SauceRecordBytes);
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -44,7 +45,7 @@ constexpr const char* Usage =
     "--info prints the fields of IN's SAUCE record (title, author, group, date, ...).\n"
     "--to converts every IN into DIR (made if missing) under IN's name with the new\n"
     "extension, N at a time (all cores by default); a file that fails gets one line on\n"
-    "stderr and the others are still done.\n"
+    "stderr and the others are still done. A link in DIR is replaced, never written through.\n"
     "Exit code 0 on success, 1 with a message on stderr when a file cannot be read or written.\n";
 constexpr const char* BatchKinds[] = {"png", "ans", "txt"};
 
@@ -59,6 +60,7 @@ Sauce InSauce;              // IN's SAUCE record, if it has a sound one
 std::vector<std::string> BatchIn, BatchOut, BatchRefusal;
 std::vector<bool> BatchOutNew;  // the output folder had no entry of that name
 bool OutputIsNew = false;       // the file being converted is one of those
+bool Batching = false;          // outputs replace a link in their folder, never write through it
 }  // namespace
 
 static std::string Lower(std::string s) {
@@ -77,9 +79,11 @@ static int Fail(const std::string& message) {
   return 1;
 }
 
-// The end of the open file, where a SAUCE record would be.
-static SauceFound ReadSauceTail(int fd, Sauce& s) {
+// The end of the open file, where a SAUCE record would be, and how many bytes before it are
+// the picture.
+static SauceFound ReadSauceTail(int fd, Sauce& s, uint64_t& pictureBytes) {
   s = Sauce{};  // each file of a batch starts without one
+  pictureBytes = UINT64_MAX;
   struct stat st;
   if (fstat(fd, &st) != 0) return SauceFound::None;
   uint64_t size = static_cast<uint64_t>(st.st_size);
@@ -87,6 +91,7 @@ static SauceFound ReadSauceTail(int fd, Sauce& s) {
   ssize_t got = pread(fd, tail.data(), tail.size(), static_cast<off_t>(size - tail.size()));
   if (got < 0) return SauceFound::None;
   tail.resize(static_cast<size_t>(got));
+  pictureBytes = SaucePictureBytes(tail, size);
   return ParseSauce(tail, size, s);
 }
 
@@ -99,16 +104,21 @@ static bool ReadAnsiFile(const std::string& path, std::string& error) {
     error = "cannot read " + path + ": " + reason;
     return false;
   }
+  uint64_t pictureBytes;
+  ReadSauceTail(fd, InSauce, pictureBytes);
   StartAnsi(Decoder);
   ssize_t got = 0;
-  while (!Decoder.Done) {
-    got = read(fd, Chunk, ChunkBytes);
-    if (got < 0 && errno == EINTR) continue;
+  for (uint64_t fed = 0; !Decoder.Done && fed < pictureBytes; fed += static_cast<uint64_t>(got)) {
+    uint64_t left = pictureBytes - fed;
+    got = read(fd, Chunk, left < ChunkBytes ? static_cast<size_t>(left) : ChunkBytes);
+    if (got < 0 && errno == EINTR) {
+      got = 0;
+      continue;
+    }
     if (got <= 0) break;
     FeedAnsi(Decoder, Chunk, static_cast<size_t>(got));
   }
   if (got < 0) reason = pc::HostErrorReason(errno);
-  ReadSauceTail(fd, InSauce);
   close(fd);
   if (got < 0) {
     error = "cannot read " + path + ": " + reason;
@@ -155,7 +165,7 @@ static bool WriteCanvasPng(const std::string& path, std::string& error) {
 static int Convert(const std::string& in, const std::string& out) {
   std::string error;
   // Writing into a FIFO or device would wait or go nowhere; a folder is no file.
-  if (!OutputIsNew && !pc::HostOutputAllowed(out, error)) return Fail("cannot write " + out + ": " + error);
+  if (!OutputIsNew && !pc::HostOutputAllowed(out, error, Batching)) return Fail("cannot write " + out + ": " + error);
   if (Extension(in) == ".flf" && Extension(out) == ".chr")
     return ConvertFigletFile(in, out, error) ? 0 : Fail(error);
   std::string kind = Extension(out);
@@ -165,7 +175,7 @@ static int Convert(const std::string& in, const std::string& out) {
   (void)started;
   CanvasReset();
   if (!ReadAnsiFile(in, error)) return Fail(error);
-  bool ok = kind == ".ans"   ? WriteBytes(out, WithSauce(EncodeAnsi(), InSauce), error)
+  bool ok = kind == ".ans"   ? WriteBytes(out, WithSauce(EncodeAnsi(), InSauce, WrittenRows()), error)
             : kind == ".txt" ? WriteBytes(out, EncodePlainText(), error)
                              : WriteCanvasPng(out, error);
   return ok ? 0 : Fail(error);
@@ -193,7 +203,8 @@ static int Info(const std::string& in) {
   int fd = pc::OpenHostInput(in, reason);
   if (fd < 0) return Fail("cannot read " + in + ": " + reason);
   Sauce s;
-  SauceFound found = ReadSauceTail(fd, s);
+  uint64_t pictureBytes;
+  SauceFound found = ReadSauceTail(fd, s, pictureBytes);
   close(fd);
   if (found == SauceFound::None) std::printf("no SAUCE record\n");
   if (found == SauceFound::Damaged) std::printf("damaged SAUCE record, ignored\n");
@@ -250,27 +261,38 @@ static std::set<std::string> NamesIn(const std::string& dir, bool& listed) {
   return names;
 }
 
+// An input whose path ends without a file name has no output name either: say what it is.
+static std::string NamelessInput(const std::string& in) {
+  if (in.empty()) return "cannot read \"\": an empty name";
+  std::error_code e;
+  return "cannot read " + in + ": " + (std::filesystem::is_directory(in, e) ? "is a folder" : "names no file");
+}
+
 // Each input's output in the folder; a second input of the same name would overwrite the
 // first one's output, so it is refused instead.
 static void PlanBatch(const std::string& dir, const std::string& kind, const std::vector<std::string>& inputs) {
   bool listed = false;
   std::set<std::string> taken, there = NamesIn(dir, listed);
   for (const std::string& in : inputs) {
-    std::filesystem::path path = std::filesystem::path(dir) / std::filesystem::path(in).filename();
+    std::filesystem::path name = std::filesystem::path(in).filename();
+    std::filesystem::path path = std::filesystem::path(dir) / name;
     std::string out = path.replace_extension(kind).string();
     BatchIn.push_back(in);
     BatchOut.push_back(out);
     BatchOutNew.push_back(listed && there.count(path.filename().string()) == 0);
-    BatchRefusal.push_back(taken.insert(out).second ? "" : "cannot write " + out + " for " + in +
-                                                            ": another input of that name goes there");
+    if (name.empty()) BatchRefusal.push_back(NamelessInput(in));
+    else BatchRefusal.push_back(taken.insert(out).second ? "" : "cannot write " + out + " for " + in +
+                                                                 ": another input of that name goes there");
   }
 }
+
+constexpr long MostJobs = 4096;
 
 static bool ParseJobs(const char* text, int& jobs) {
   char* end = nullptr;
   errno = 0;
   long n = std::strtol(text, &end, 10);
-  if (errno || end == text || *end || n < 1 || n > 4096) return false;
+  if (errno || end == text || *end || n < 1 || n > MostJobs) return false;
   jobs = static_cast<int>(n);
   return true;
 }
@@ -292,7 +314,7 @@ static int Batch(int argc, char** argv) {
     } else if (option == "--out-dir") {
       dir = argv[++k];
     } else if (option.rfind("-j", 0) == 0) {
-      if (!ParseJobs(option == "-j" ? argv[++k] : argv[k] + 2, jobs)) return Fail("-j wants a number of processes from 1 on");
+      if (!ParseJobs(option == "-j" ? argv[++k] : argv[k] + 2, jobs)) return Fail("-j wants a number of processes from 1 to " + std::to_string(MostJobs));
     } else {
       return Fail("unknown option " + option + " (see --help)");
     }
@@ -303,11 +325,15 @@ static int Batch(int argc, char** argv) {
   if (dir.empty()) return Fail("--to wants --out-dir DIR");
   if (k == argc) return Fail("no files to convert");
   std::error_code e;
-  std::filesystem::create_directory(dir, e);
+  bool there = std::filesystem::exists(std::filesystem::symlink_status(dir, e));
+  if (there && !std::filesystem::is_directory(dir, e)) return Fail("cannot write into " + dir + ": not a folder");
+  if (!there) std::filesystem::create_directory(dir, e);
   if (e || !std::filesystem::is_directory(dir, e)) return Fail("cannot write into " + dir + ": " + (e ? e.message() : "not a folder"));
   PlanBatch(dir, "." + kind, std::vector<std::string>(argv + k, argv + argc));
   pc::TidyFolderOncePerProcess(true);
   pc::GroupSavesPerProcess(true);
+  pc::SaveOverLinksPerProcess(true);
+  Batching = true;
   return RunBatch(BatchIn.size(), jobs, ConvertBatchItem, FinishOutputs) == 0 ? 0 : 1;
 }
 

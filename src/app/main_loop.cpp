@@ -28,9 +28,7 @@ uint8_t KeyShift = 0;
 void (*CloseRequestHandler)() = CmdQuit;
 
 constexpr uint8_t LeftAlone = 1, RightAlone = 2;
-constexpr uint8_t CtrlAlone = 0x04, CtrlY = 25, Esc = 27, Enter = 0x0D, Backspace = 0x08;
-constexpr uint8_t CtrlO = 0x0F, CtrlS = 0x13, CtrlV = 0x16, CtrlZ = 0x1A;
-constexpr uint8_t SharpS = 0xE1;
+constexpr uint8_t CtrlAlone = 0x04, Esc = 27;
 
 void MainLoopReset() {
   KeyScan = KeyShift = QuitFlag = 0;
@@ -55,18 +53,6 @@ void ReadKeyAndShift() {
   KeyShift = pc::BiosShiftState();
 }
 
-void HandleCtrlKey() {
-  if (KeyChar == CtrlY) DeleteRow();
-  KeyChar = 0;
-}
-
-// A command of a key without a menu item, through the same path as a menu command.
-static void RunKeyCommand(void (*command)()) {
-  MouseHide();
-  RunCommand({"", command, Needs::Nothing, Repaint::Itself});
-  MouseShow();
-}
-
 // A file dropped onto the window opens as "Öffnen" opens a file, between two passes, and is
 // one undo step as "Öffnen" is.
 static bool OpenDroppedFile() {
@@ -76,32 +62,6 @@ static bool OpenDroppedFile() {
   RunAsStep([&path] { OpenHostFile(path); });
   MouseShow();
   return true;
-}
-
-// Keys of this editor's own, where the key table gives the control codes no meaning: they
-// act whatever the lock keys and the insert state are. False for any other key.
-static bool CommandKey() {
-  if ((KeyShift & pc::ShiftCtrl) == 0) return false;
-  bool shifted = (KeyShift & (pc::ShiftLeft | pc::ShiftRight)) != 0;
-  switch (KeyChar) {
-    case CtrlZ:
-      if (shifted)
-        Redo();
-      else
-        Undo();
-      return true;
-    case CtrlO:
-      RunMenuItem(FileMenuNumber, OpenItem);
-      return true;
-    case CtrlS:
-      RunMenuItem(FileMenuNumber, SaveItem);
-      return true;
-    case CtrlV:  // Ctrl+V alone did nothing and still does nothing
-      if (!shifted || (KeyShift & pc::ShiftAlt)) return false;
-      RunKeyCommand(CmdPasteText);
-      return true;
-  }
-  return false;
 }
 
 // --- Block marks ---
@@ -127,14 +87,16 @@ static void BandRectangle(int cornerX, int cornerY) {
   Rectangle(BlockX1 * 8, BlockY1 * 8 + 10, cornerX * 8 + 8, cornerY * 8 + 17);
 }
 
-// The cell under the cursor is painted from the planes before the mark goes back on it.
+// The cell under the cursor is painted from the planes before the mark goes back on it; the
+// cell itself stays as it was, its attributes too.
 static void RepaintCursorCellFromPlanes() {
   HidePointerNearCursor();
-  uint8_t fore = ForeColor, back = BackColor;
+  uint8_t fore = ForeColor, back = BackColor, attrs = AttrPlane[CursorX][CursorY];
   KeyChar = CharPlane[CursorX][CursorY];
   ForeColor = ForePlane[CursorX][CursorY];
   BackColor = BackPlane[CursorX][CursorY];
   PutCharAtCursor();
+  AttrPlane[CursorX][CursorY] = attrs;
   ForeColor = fore;
   BackColor = back;
   PutImage(CellLeft(CursorX), CellTop(CursorY), CursorSprite, XORPut);
@@ -186,13 +148,12 @@ static void CanvasPress() {
 }
 
 static void PalettePress(int x, int y) {
-  BeginUndoStep();
+  UndoStep step;
   KeyChar = CharPalette[PaletteIndexAt(x, y)];
   ToggleCursorMark();
   TypeChar();
   WaitForRelease();
   ToggleCursorMark();
-  EndUndoStep();
 }
 
 static bool Inside(const Area& a, int x, int y) { return a.x1 < x && x < a.x2 && a.y1 < y && y < a.y2; }
@@ -218,22 +179,28 @@ void MouseDispatch() {
   if (Pressed(EffectsTitle, x, y)) RunMenu(3);
 }
 
-static bool TypedCharacter(uint8_t c) {
-  return (c >= 0x20 && c <= 0x7E) || (c >= 0x80 && c <= 0xB0) || c == SharpS;
+// The key just read, if the table has one of that kind for it.
+static void RunKey(KeyKind kind) {
+  if (const KeyBinding* k = FindKey(kind, KeyChar, KeyScan, KeyShift)) RunCommand(k->Command);
 }
 
-static void ActOnKey() {
-  if (TypedCharacter(KeyChar)) {
-    TypeChar();
-  } else if (KeyChar == Enter) {
-    NewLine();
-  } else if (KeyChar == 0 && KeyScan == ScanInsert) {
-    ToggleInsert();
-  } else if (KeyChar == 0) {
-    HandleExtendedKey(KeyScan);
-  } else if (KeyChar == Backspace) {
-    BackspaceKey();
-  }
+// With Ctrl alone held, Ctrl+Y deletes the row; every such key then goes on as a key without a
+// character code, by its scan code, which the PC gives Ctrl combinations of their own.
+static void HandleCtrlKey() {
+  RunKey(KeyKind::CtrlAlone);
+  KeyChar = 0;
+}
+
+// What one key changes is one undo step; a key that moves the cursor leaves none. Entered with
+// the cursor mark shown, and left so unless the key ended the program: true then.
+static bool HandleKey() {
+  UndoStep step;
+  if (KeyShift == CtrlAlone) HandleCtrlKey();
+  ToggleCursorMark();
+  RunKey(KeyKind::Editing);
+  if (QuitFlag == 1) return true;
+  ToggleCursorMark();
+  return false;
 }
 
 // The loop waits here for something to do: a key, or the left or the right button pressed alone.
@@ -272,18 +239,11 @@ void MainLoop() {
     }
     if (KeyPressed()) {
       ReadKeyAndShift();
-      if (CommandKey()) continue;
+      if (const KeyBinding* k = FindKey(KeyKind::Own, KeyChar, KeyScan, KeyShift)) {
+        RunOwnKey(*k);
+        continue;
+      }
     }
-    // What one key changes is one undo step; a key that moves the cursor leaves none.
-    BeginUndoStep();
-    if (KeyShift == CtrlAlone) HandleCtrlKey();
-    ToggleCursorMark();
-    ActOnKey();
-    if (QuitFlag == 1) {
-      EndUndoStep();
-      return;
-    }
-    ToggleCursorMark();
-    EndUndoStep();
+    if (HandleKey()) return;
   }
 }

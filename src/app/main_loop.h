@@ -11,7 +11,6 @@ extern uint8_t KeyShift;  // shift state right after the last key was read
 void MainLoopReset();
 void MainLoop();
 void ReadKeyAndShift();
-void HandleCtrlKey();
 void MouseDispatch();
 void ClearBlockMarks();
 void ShowBlock();

@@ -12,6 +12,7 @@
 uint8_t CharPlane[CanvasCols][CanvasRows];
 uint8_t ForePlane[CanvasCols][CanvasRows];
 uint8_t BackPlane[CanvasCols][CanvasRows];
+uint8_t AttrPlane[CanvasCols][CanvasRows];
 
 uint8_t ForeColor = 7, BackColor = 0;
 uint16_t CursorX = 0, CursorY = 0;
@@ -28,6 +29,7 @@ void ClearCanvas() {
       CharPlane[x][y] = Space;
       ForePlane[x][y] = 0;
       BackPlane[x][y] = 0;
+      AttrPlane[x][y] = NoAttrs;
     }
 }
 
@@ -96,6 +98,7 @@ void PrepareCursorCell() {
   SetColor(ScreenColourOf(ForeColor));
   ForePlane[CursorX][CursorY] = ForeColor;
   BackPlane[CursorX][CursorY] = BackColor;
+  AttrPlane[CursorX][CursorY] = NoAttrs;
 }
 
 void PutCharAtCursor() {

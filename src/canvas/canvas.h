@@ -1,5 +1,6 @@
-// The picture being edited: three planes of characters and colour numbers, the current
-// colours, the cursor, the marked block, and the painting of cells and rows onto the screen.
+// The picture being edited: three planes of characters and colour numbers and a plane of the
+// cells' colour attributes, the current colours, the cursor, the marked block, and the painting
+// of cells and rows onto the screen.
 #pragma once
 #include <cstdint>
 
@@ -13,6 +14,13 @@ constexpr uint8_t Space = 0x20;
 extern uint8_t CharPlane[CanvasCols][CanvasRows];  // [x][y], code page 437
 extern uint8_t ForePlane[CanvasCols][CanvasRows];  // colour numbers 0..7
 extern uint8_t BackPlane[CanvasCols][CanvasRows];
+// Bold and blink as a file set them, kept so that a save gives them back. The screen's 16
+// colours hold the interface, so they change no pixel the editor draws; a cell that is typed,
+// stamped or pasted as text gets none, a cell that moves or goes through the clipboard keeps them.
+constexpr uint8_t NoAttrs = 0;
+constexpr uint8_t AttrBold = 0x01;   // SGR 1: the foreground in its bright form
+constexpr uint8_t AttrBlink = 0x02;  // SGR 5: blinking, or a bright background where iCE is on
+extern uint8_t AttrPlane[CanvasCols][CanvasRows];
 
 extern uint8_t ForeColor, BackColor;  // colour numbers for new cells
 extern uint16_t CursorX, CursorY;     // cursor cell

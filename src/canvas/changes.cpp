@@ -8,11 +8,12 @@
 #include "canvas/picture.h"
 
 namespace {
-// A copy of the three planes.
+// A copy of the four planes.
 struct Planes {
   uint8_t Chars[CanvasCols][CanvasRows];
   uint8_t Fores[CanvasCols][CanvasRows];
   uint8_t Backs[CanvasCols][CanvasRows];
+  uint8_t Attrs[CanvasCols][CanvasRows];
 };
 
 uint32_t Changes = 0;  // changes noted since start-up
@@ -25,12 +26,14 @@ static void Remember(Planes& p) {
   std::memcpy(p.Chars, CharPlane, sizeof p.Chars);
   std::memcpy(p.Fores, ForePlane, sizeof p.Fores);
   std::memcpy(p.Backs, BackPlane, sizeof p.Backs);
+  std::memcpy(p.Attrs, AttrPlane, sizeof p.Attrs);
 }
 
 static bool SameAsNow(const Planes& p) {
   return std::memcmp(p.Chars, CharPlane, sizeof p.Chars) == 0 &&
          std::memcmp(p.Fores, ForePlane, sizeof p.Fores) == 0 &&
-         std::memcmp(p.Backs, BackPlane, sizeof p.Backs) == 0;
+         std::memcmp(p.Backs, BackPlane, sizeof p.Backs) == 0 &&
+         std::memcmp(p.Attrs, AttrPlane, sizeof p.Attrs) == 0;
 }
 
 static void NoticeCellChanges() {

@@ -34,6 +34,7 @@ void RowFromCanvas(int y, PictureRow& r) {
     r.Chars[x] = CharPlane[x][y];
     r.Fores[x] = ForePlane[x][y];
     r.Backs[x] = BackPlane[x][y];
+    r.Attrs[x] = AttrPlane[x][y];
   }
 }
 
@@ -42,6 +43,7 @@ void RowToCanvas(const PictureRow& r, int y) {
     CharPlane[x][y] = r.Chars[x];
     ForePlane[x][y] = r.Fores[x];
     BackPlane[x][y] = r.Backs[x];
+    AttrPlane[x][y] = r.Attrs[x];
   }
 }
 

@@ -16,6 +16,7 @@ struct PictureRow {
   uint8_t Chars[ShownCols];  // code page 437
   uint8_t Fores[ShownCols];  // colour numbers 0..7
   uint8_t Backs[ShownCols];
+  uint8_t Attrs[ShownCols];  // AttrBold, AttrBlink
 };
 using PictureRows = std::vector<PictureRow>;
 

@@ -30,12 +30,14 @@ static void CopyCell(int toX, int toY, int fromX, int fromY) {
   CharPlane[toX][toY] = CharPlane[fromX][fromY];
   ForePlane[toX][toY] = ForePlane[fromX][fromY];
   BackPlane[toX][toY] = BackPlane[fromX][fromY];
+  AttrPlane[toX][toY] = AttrPlane[fromX][fromY];
 }
 
 static void BlankCell(int x, int y) {
   CharPlane[x][y] = Space;
   ForePlane[x][y] = 0;
   BackPlane[x][y] = 0;
+  AttrPlane[x][y] = NoAttrs;
 }
 
 void TypeChar() {
@@ -126,25 +128,27 @@ void AdvanceCursor() {
   }
 }
 
-void HandleExtendedKey(uint8_t scan) {
-  if (scan == ScanLeft) {
-    MoveLeftWrapping();
-  } else if (scan == ScanRight) {
-    if (++CursorX > ShownCols - 1) {
-      CursorX = 0;
-      CursorY++;
-    }
-    if (CursorY > ShownRows - 1) CursorY--;
-  } else if (scan == ScanUp) {
-    if (CursorY > 0) CursorY--;
-  } else if (scan == ScanDown) {
-    if (CursorY < ShownRows - 1) CursorY++;
-  } else if (scan >= ScanF1 && scan <= ScanF10) {
-    KeyChar = FKeyTable[scan - ScanF1];
-    TypeChar();
-  } else if (scan == ScanDelete) {
-    DeleteAtCursor();
+void CursorLeft() { MoveLeftWrapping(); }
+
+void CursorRight() {
+  if (++CursorX > ShownCols - 1) {
+    CursorX = 0;
+    CursorY++;
   }
+  if (CursorY > ShownRows - 1) CursorY--;
+}
+
+void CursorUp() {
+  if (CursorY > 0) CursorY--;
+}
+
+void CursorDown() {
+  if (CursorY < ShownRows - 1) CursorY++;
+}
+
+void TypeFKey(int n) {
+  KeyChar = FKeyTable[n];
+  TypeChar();
 }
 
 void DeleteRow() {

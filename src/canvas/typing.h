@@ -21,9 +21,16 @@ void DeleteRow();
 void NewLine();
 void AdvanceCursor();
 void BackspaceKey();
-// The cursor keys, F1..F10 and Delete (Insert is the tool panel's button, switched above).
-void HandleExtendedKey(uint8_t scan);
+// The cursor keys; the right one wraps to the next row, the left one to the row above.
+void CursorLeft();
+void CursorRight();
+void CursorUp();
+void CursorDown();
+// F1..F10 (n = 0..9) type their character from FKeyTable.
+void TypeFKey(int n);
 
 // PC scan codes the editor acts on.
 constexpr uint8_t ScanLeft = 0x4B, ScanRight = 0x4D, ScanUp = 0x48, ScanDown = 0x50;
-constexpr uint8_t ScanF1 = 0x3B, ScanF10 = 0x44, ScanInsert = 0x52, ScanDelete = 0x53;
+constexpr uint8_t ScanF1 = 0x3B, ScanF2 = 0x3C, ScanF3 = 0x3D, ScanF4 = 0x3E, ScanF5 = 0x3F;
+constexpr uint8_t ScanF6 = 0x40, ScanF7 = 0x41, ScanF8 = 0x42, ScanF9 = 0x43, ScanF10 = 0x44;
+constexpr uint8_t ScanInsert = 0x52, ScanDelete = 0x53;

@@ -24,6 +24,7 @@ constexpr int ShotRows = ShownRows * CellPx;
 constexpr size_t ShotBytes = static_cast<size_t>(ShotRows) * pc::ScreenWidth;
 constexpr unsigned ImageHeader = 4;              // of GetImage's buffers: width - 1, height - 1
 constexpr uint8_t RawPixels = 0xFF;              // colour byte of a cell kept pixel by pixel
+constexpr int AttrShift = 4;                     // a record's foreground byte: attributes above the colour
 
 // Where the view, the cursor and the block marks stood.
 struct Marks {
@@ -38,14 +39,15 @@ struct Step {
   // picture after it while it can be redone.
   bool whole;
   PictureRows picture;
-  // Records of the changed cells: x, y, char/fore/back before, char/fore/back after, the
+  // Records of the changed cells: x, y, char/fore+attrs/back before, the same after, the
   // pixels before, the pixels after (each a colour byte, then a mask or the raw pixels).
   std::vector<uint8_t> cells;
 };
 
-int Depth = 0;  // open BeginUndoStep calls
+int Depth = 0;  // open steps, the outermost one included
 // The planes, marks and canvas pixels as the open step found them.
 uint8_t StartChar[CanvasCols][CanvasRows], StartFore[CanvasCols][CanvasRows], StartBack[CanvasCols][CanvasRows];
+uint8_t StartAttr[CanvasCols][CanvasRows];
 Marks StartMarks{};
 bool PictureKept = false;  // the open step has kept the whole picture in StartPicture
 PictureRows StartPicture;
@@ -146,11 +148,12 @@ static const uint8_t* DecodePixels(const uint8_t* in, uint8_t (&p)[CellPixels]) 
   return in;
 }
 
-void BeginUndoStep() {
+UndoStep::UndoStep() {
   if (Depth++ > 0) return;
   std::memcpy(StartChar, CharPlane, sizeof CharPlane);
   std::memcpy(StartFore, ForePlane, sizeof ForePlane);
   std::memcpy(StartBack, BackPlane, sizeof BackPlane);
+  std::memcpy(StartAttr, AttrPlane, sizeof AttrPlane);
   StartMarks = MarksNow();
   CaptureCanvas(StartShot);
   PictureKept = false;
@@ -164,7 +167,7 @@ void KeepPictureForUndo() {
 
 static bool PlanesDiffer(int x, int y) {
   return StartChar[x][y] != CharPlane[x][y] || StartFore[x][y] != ForePlane[x][y] ||
-         StartBack[x][y] != BackPlane[x][y];
+         StartBack[x][y] != BackPlane[x][y] || StartAttr[x][y] != AttrPlane[x][y];
 }
 
 // Most steps touch a few rows: a row whose pixels and plane bytes are all as they were is
@@ -176,10 +179,12 @@ static bool RowUnchanged(int y) {
   return true;
 }
 
+static uint8_t ForeWithAttrs(uint8_t fore, uint8_t attrs) { return static_cast<uint8_t>(fore | attrs << AttrShift); }
+
 static void Record(Step& s, int x, int y, const uint8_t (&before)[CellPixels], const uint8_t (&after)[CellPixels]) {
   const uint8_t place[8] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y),
-                            StartChar[x][y], StartFore[x][y], StartBack[x][y],
-                            CharPlane[x][y], ForePlane[x][y], BackPlane[x][y]};
+                            StartChar[x][y], ForeWithAttrs(StartFore[x][y], StartAttr[x][y]), StartBack[x][y],
+                            CharPlane[x][y], ForeWithAttrs(ForePlane[x][y], AttrPlane[x][y]), BackPlane[x][y]};
   s.cells.insert(s.cells.end(), place, place + 8);
   EncodePixels(before, s.cells);
   EncodePixels(after, s.cells);
@@ -206,7 +211,7 @@ static void EndWholeStep() {
   if (PictureHasUnsavedChanges()) NotePictureChanged();
 }
 
-void EndUndoStep() {
+UndoStep::~UndoStep() {
   if (Depth == 0 || --Depth > 0) return;
   if (PictureKept) {
     EndWholeStep();
@@ -301,7 +306,8 @@ static void Apply(Step& s, bool toBefore) {
     int x = in[0], y = in[1];
     const uint8_t* cell = toBefore ? in + 2 : in + 5;
     CharPlane[x][y] = cell[0];
-    ForePlane[x][y] = cell[1];
+    ForePlane[x][y] = cell[1] & ((1 << AttrShift) - 1);
+    AttrPlane[x][y] = cell[1] >> AttrShift;
     BackPlane[x][y] = cell[2];
     uint8_t before[CellPixels], after[CellPixels];
     in = DecodePixels(in + 8, before);

@@ -5,24 +5,30 @@
 #include <cstddef>
 
 // The history is bounded by bytes: a changed cell costs 26 bytes (2 for its place, 6 for its
-// plane bytes, 18 for its pixels in two colours), so even a step that changes every cell
-// (about 62 KB) fits 1,000 times. The oldest steps go first when the budget is full.
+// plane bytes, the attributes sharing the foreground's, 18 for its pixels in two colours), so
+// even a step that changes every cell (about 62 KB) fits 1,000 times. The oldest steps go
+// first when the budget is full.
 constexpr size_t UndoBudgetBytes = size_t{64} << 20;
 
 void UndoReset();
 
-// Everything between the two calls is one step; pairs inside an open step join it. Call them
-// where the main loop waits for input: the cursor mark shown at the cursor, as commands and
-// keys are entered and left. A step that changes no cell of the picture leaves no entry; a
-// new entry drops what could be redone.
-void BeginUndoStep();
-void EndUndoStep();
+// One step for the life of the object: everything done from its making to its end, on every
+// path out of the scope. Steps made inside an open step join it. Make one where the main loop
+// waits for input: the cursor mark shown at the cursor, as commands and keys are entered and
+// left. A step that changes no cell of the picture leaves no entry; a new entry drops what
+// could be redone.
+class UndoStep {
+ public:
+  UndoStep();
+  ~UndoStep();
+  UndoStep(const UndoStep&) = delete;
+  UndoStep& operator=(const UndoStep&) = delete;
+};
 // The same around one function.
 template <typename Fn>
 void RunAsStep(Fn&& fn) {
-  BeginUndoStep();
+  UndoStep step;
   fn();
-  EndUndoStep();
 }
 
 // Called by the picture store before it changes rows outside the shown ones or shows others:

@@ -9,7 +9,7 @@ namespace {
 enum class Alignment { Centre, Left, Right };
 
 struct RowCell {
-  uint8_t ch, fore, back;
+  uint8_t ch, fore, back, attrs;
 };
 }  // namespace
 
@@ -40,16 +40,19 @@ static void AlignRow(int y, Alignment a) {
   if (lead == 0 && trail == 0) return;
   RowCell buffer[ShownCols];
   int n = 0;
-  for (int x = BlockX1 + lead; x <= BlockX2 - trail; x++) buffer[n++] = {CharPlane[x][y], ForePlane[x][y], BackPlane[x][y]};
+  for (int x = BlockX1 + lead; x <= BlockX2 - trail; x++)
+    buffer[n++] = {CharPlane[x][y], ForePlane[x][y], BackPlane[x][y], AttrPlane[x][y]};
   for (int x = BlockX1; x <= BlockX2; x++) {
     CharPlane[x][y] = Space;
     ForePlane[x][y] = BackPlane[x][y] = 0;
+    AttrPlane[x][y] = NoAttrs;
   }
   int s = StartColumn(a, lead, trail);
   for (int i = 0; i < n; i++) {
     CharPlane[s + i][y] = buffer[i].ch;
     ForePlane[s + i][y] = buffer[i].fore;
     BackPlane[s + i][y] = buffer[i].back;
+    AttrPlane[s + i][y] = buffer[i].attrs;
   }
 }
 

@@ -15,11 +15,12 @@
 uint8_t ClipChar[CanvasCols][CanvasRows];
 uint8_t ClipFore[CanvasCols][CanvasRows];
 uint8_t ClipBack[CanvasCols][CanvasRows];
+uint8_t ClipAttr[CanvasCols][CanvasRows];
 uint16_t ClipLastX = 0, ClipLastY = 0;
 
 void ClipboardReset() {
   for (int x = 0; x < CanvasCols; x++)
-    for (int y = 0; y < CanvasRows; y++) ClipChar[x][y] = ClipFore[x][y] = ClipBack[x][y] = 0;
+    for (int y = 0; y < CanvasRows; y++) ClipChar[x][y] = ClipFore[x][y] = ClipBack[x][y] = ClipAttr[x][y] = 0;
   ClipLastX = ClipLastY = 0;
 }
 
@@ -61,9 +62,11 @@ static void CopyBlockToClipboard(bool empty) {
       ClipChar[i][j] = CharPlane[x][y];
       ClipFore[i][j] = ForePlane[x][y];
       ClipBack[i][j] = BackPlane[x][y];
+      ClipAttr[i][j] = AttrPlane[x][y];
       if (empty) {
         CharPlane[x][y] = Space;
         ForePlane[x][y] = BackPlane[x][y] = 0;
+        AttrPlane[x][y] = NoAttrs;
       }
     }
 }
@@ -96,6 +99,7 @@ void CmdPaste() {
       CharPlane[x][y] = ClipChar[i][j];
       ForePlane[x][y] = ClipFore[i][j];
       BackPlane[x][y] = ClipBack[i][j];
+      AttrPlane[x][y] = ClipAttr[i][j];
     }
   RedrawRowsUnderMark(CursorY, std::min(CursorY + ClipLastY, ShownRows - 1));
 }
@@ -105,6 +109,7 @@ void CmdDelete() {
     for (int x = BlockX1; x <= BlockX2; x++) {
       CharPlane[x][y] = Space;
       ForePlane[x][y] = BackPlane[x][y] = 0;
+      AttrPlane[x][y] = NoAttrs;
     }
   ShowBlockEmptied();
 }

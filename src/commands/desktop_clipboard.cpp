@@ -53,6 +53,7 @@ static void PutPastedCell(int x, int y, uint8_t code) {
   CharPlane[x][y] = code;
   ForePlane[x][y] = ForeColor;
   BackPlane[x][y] = BackColor;
+  AttrPlane[x][y] = NoAttrs;
 }
 
 // Writes the text into the planes and gives the last row it reached.

@@ -2,6 +2,8 @@
 // and redrawing the canvas rows under it; the goodbye box puts back its saved background.
 #include "commands/file_commands.h"
 
+#include <cstdio>
+
 #include "canvas/canvas.h"
 #include "canvas/changes.h"
 #include "canvas/cursor.h"
@@ -13,6 +15,7 @@
 #include "files/file_tests.h"
 #include "files/recovery.h"
 #include "files/sauce.h"
+#include "pc/cp437.h"
 #include "pc/dos.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
@@ -167,6 +170,22 @@ static bool MayWrite(const std::string& name) {
   return name != CutFile || ConfirmBox(Dos("Datei wird gekürzt, trotzdem ?")) == 1;
 }
 
+// No file holds these characters as characters; no escape for them is known to the readers
+// of the format, and a stand-in would change the picture without a word. So the user
+// decides, before anything is written, with each such character named.
+static bool MayLoseChars() {
+  std::string lost = UnstorableChars();
+  if (lost.empty()) return true;
+  std::string list;
+  for (char ch : lost) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, " %02Xh  ", static_cast<uint8_t>(ch));
+    list += pc::Cp437ToUtf8(std::string(1, ch)) + hex;
+  }
+  std::string why = list + "gehen verloren.";
+  return WarningBox("Nicht jedes Zeichen passt in die Datei:", why.c_str()) == 1;
+}
+
 void CmdSave() {
   uint8_t fore = ForeColor, back = BackColor;
   std::string name;
@@ -175,14 +194,14 @@ void CmdSave() {
   FileDialog(name, Dos("Datei speichern"));
   if (!name.empty()) {
     uint8_t format = FormatChoice(Dos(">> Format wählen <<"));
-    if (format != 0 && MayWrite(name)) {
+    if (format != 0 && MayWrite(name) && MayLoseChars()) {
       int error = format == 1 ? WritePlainText(name) : WriteAnsi(name);
       if (error != pc::DosOk) {
         ErrorBox("Datei konnte nicht gespeichert werden.", error);
       } else {
-        // Plain text keeps no colours: a picture that has some is not on disk yet, and its
-        // recovery copy stays.
-        if (format != 1 || PlainTextKeepsPicture()) {
+        // What the file cannot hold (colours in plain text, the characters above) is not on
+        // disk: the picture stays unsaved, and its recovery copy stays.
+        if (ReadsBackAsPicture(format == 1 ? EncodePlainText() : EncodeAnsi())) {
           MarkPictureSaved();
           RemoveRecoveryCopy();
         }

@@ -12,11 +12,19 @@ enum class Repaint : uint8_t {
   WholeCanvas,  // every canvas row, with the cursor at (0, 0)
 };
 
+// Whether a command is an undo step of its own.
+enum class Step : uint8_t {
+  One,   // what the command changes is one step
+  None,  // undo and redo themselves, which walk the steps and so run outside any
+};
+
+// A command as menus and keys run it; a key's command has no text.
 struct MenuItem {
   const char* Text;   // UTF-8, drawn in code page 437
   void (*Command)();  // nullptr for separators
   Needs Need;
   Repaint After;
+  Step Undo = Step::One;
 };
 
 struct MenuBox {
@@ -34,6 +42,7 @@ const MenuBox& MenuOf(int menu);
 // Opens the box and lets the user choose; returns with the box gone and the pointer hidden:
 // the chosen item, or NoItem when the closing click fell outside the box.
 int ChooseMenuItem(const MenuBox& m);
-// Entered like a command (pointer hidden, cursor mark shown): checks what the command needs,
-// makes it one undo step, runs it and repaints what it leaves.
+// The one path of every menu item and every key beyond typing: checks what the command needs,
+// makes it one undo step (joining the step of the key it runs for), runs it and repaints what
+// it leaves. A menu command is entered with the pointer hidden and the cursor mark shown.
 void RunCommand(const MenuItem& item);

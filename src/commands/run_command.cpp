@@ -1,4 +1,7 @@
-// The one path of every menu command: what it needs, its undo step, the command, the repaint.
+// The one path of every menu item and key command: what it needs, its undo step, the command,
+// the repaint.
+#include <optional>
+
 #include "canvas/canvas.h"
 #include "canvas/cursor.h"
 #include "canvas/undo.h"
@@ -21,8 +24,8 @@ void RunCommand(const MenuItem& item) {
   if (!item.Command) return;
   if (item.Need == Needs::Block && !BlockMarked()) return;
   int blockFirst = BlockY1, blockLast = BlockY2;
-  BeginUndoStep();
+  std::optional<UndoStep> step;
+  if (item.Undo == Step::One) step.emplace();
   item.Command();
   RepaintAfter(item.After, blockFirst, blockLast);
-  EndUndoStep();
 }

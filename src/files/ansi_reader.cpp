@@ -227,21 +227,27 @@ void StoreAnsiPicture(AnsiDecoder& d) {
 
 // --- Files ---
 
-// Reads until the decoder is done or the file ends; a read error leaves the decoder unfinished.
-static int FeedFile(AnsiDecoder& d, int handle) {
-  while (!d.Done) {
+// Reads until the decoder is done or the picture's bytes have been read; a read error leaves
+// the decoder unfinished.
+static int FeedFile(AnsiDecoder& d, int handle, uint64_t pictureBytes) {
+  uint64_t fed = 0;
+  while (!d.Done && fed < pictureBytes) {
+    uint64_t left = pictureBytes - fed;
+    uint32_t want = left < ChunkBytes ? static_cast<uint32_t>(left) : ChunkBytes;
     uint32_t got = 0;
-    int error = pc::DosRead(handle, Chunk, ChunkBytes, got);
+    int error = pc::DosRead(handle, Chunk, want, got);
     if (error != pc::DosOk) return error;
     if (got == 0) break;
     FeedAnsi(d, Chunk, got);
+    fed += got;
   }
   EndAnsi(d);
   return pc::DosOk;
 }
 
-// The file's last bytes, where a SAUCE record would be; the picture before it is read already.
-static int ReadSauceTail(int handle, Sauce& s) {
+// The file's last bytes, where a SAUCE record would be: the record, and how many bytes before
+// it are the picture. Leaves the file position at the start.
+static int ReadSauceTail(int handle, Sauce& s, uint64_t& pictureBytes) {
   uint64_t size = 0, at = 0;
   if (int e = pc::DosSeek(handle, 0, pc::SeekEnd, size)) return e;
   size_t n = SauceTailBytes(size);
@@ -251,18 +257,20 @@ static int ReadSauceTail(int handle, Sauce& s) {
   if (int e = pc::DosRead(handle, tail.data(), static_cast<uint32_t>(n), got)) return e;
   tail.resize(got);
   ParseSauce(tail, size, s);
-  return pc::DosOk;
+  pictureBytes = SaucePictureBytes(tail, size);
+  return pc::DosSeek(handle, 0, pc::SeekStart, at);
 }
 
 int ReadAnsi(const std::string& dosName, bool* tooManyRows) {
   AnsiDecoder& d = FileDecoder;
   Sauce sauce;
+  uint64_t pictureBytes = 0;
   int handle = -1;
   int error = pc::DosOpen(dosName, pc::OpenRead, handle);
   if (error != pc::DosOk) return error;
   StartAnsi(d);
-  error = FeedFile(d, handle);
-  if (error == pc::DosOk) error = ReadSauceTail(handle, sauce);
+  error = ReadSauceTail(handle, sauce, pictureBytes);
+  if (error == pc::DosOk) error = FeedFile(d, handle, pictureBytes);
   int closeError = pc::DosClose(handle);
   if (error == pc::DosOk) error = closeError;
   if (error != pc::DosOk) return error;

@@ -3,7 +3,9 @@
 // carried across line ends for the whole file.
 #include "files/ansi_writer.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "canvas/canvas.h"
 #include "canvas/picture.h"
@@ -15,32 +17,44 @@ namespace {
 constexpr char Esc = 0x1B;
 constexpr const char* LineEnd = "\r\n";
 constexpr const char* ResetLine = "\x1B[0m\r\n";
+constexpr uint8_t Unstorable[] = {0x1A, 0x0D, 0x0A, 0x1B};  // end of file, row ends, sequence start
 }  // namespace
 
 static bool CellBlank(const PictureRow& row, int x) { return row.Chars[x] == Space; }
 
+// A blank on a background other than black shows as a coloured cell: it is part of the
+// picture like any character. Only blanks on black may be left out at a row's end.
+static bool CellShows(const PictureRow& row, int x) { return !CellBlank(row, x) || row.Backs[x] != 0; }
+
+static bool RowShows(const PictureRow& row) {
+  for (int x = 0; x < ShownCols; x++)
+    if (CellShows(row, x)) return true;
+  return false;
+}
+
 bool RowsBlankFrom(int r) {
   const PictureRows& rows = WholePicture();
   for (int y = r; y < static_cast<int>(rows.size()); y++)
-    if (!RowBlank(rows[y])) return false;
+    if (RowShows(rows[y])) return false;
   return true;
 }
 
-// Up to the first blank after the last non-blank cell, or to column 79; cell 0 alone when the
-// row is blank.
+// Up to the first blank after the last cell that shows, or to column 79; cell 0 alone when
+// the row shows nothing.
 static int WrittenCells(const PictureRow& row) {
   int last = -1;
   for (int x = 0; x < ShownCols; x++)
-    if (!CellBlank(row, x)) last = x;
+    if (CellShows(row, x)) last = x;
   return last < 0 ? 1 : (last + 2 < ShownCols ? last + 2 : ShownCols);
 }
 
-// Rows 0 up to the last non-blank row, and always row 0.
-static int WrittenRows(const PictureRows& rows) {
+static int WrittenRowsOf(const PictureRows& rows) {
   int n = static_cast<int>(rows.size());
-  while (n > 1 && RowBlank(rows[n - 1])) n--;
+  while (n > 1 && !RowShows(rows[n - 1])) n--;
   return n;
 }
+
+int WrittenRows() { return WrittenRowsOf(WholePicture()); }
 
 static void AppendCode(std::string& out, char layer, uint8_t colour) {
   out += Esc;
@@ -55,7 +69,7 @@ std::string EncodeAnsi() {
   // One more than the first cell's colours, so the file always opens with both codes.
   int lastFore = rows[0].Fores[0] + 1, lastBack = rows[0].Backs[0] + 1;
   std::string out;
-  int written = WrittenRows(rows);
+  int written = WrittenRowsOf(rows);
   for (int y = 0; y < written; y++) {
     const PictureRow& row = rows[y];
     int cells = WrittenCells(row);
@@ -79,7 +93,7 @@ std::string EncodeAnsi() {
 std::string EncodePlainText() {
   const PictureRows& rows = WholePicture();
   std::string out;
-  int written = WrittenRows(rows);
+  int written = WrittenRowsOf(rows);
   for (int y = 0; y < written; y++) {
     out.append(reinterpret_cast<const char*>(rows[y].Chars), WrittenCells(rows[y]));
     out += LineEnd;
@@ -87,12 +101,13 @@ std::string EncodePlainText() {
   return out;
 }
 
-bool PlainTextKeepsPicture() {
+bool ReadsBackAsPicture(const std::string& bytes) {
   static AnsiDecoder read;
-  DecodeAnsi(read, EncodePlainText());
+  DecodeAnsi(read, bytes);
   const PictureRows& rows = WholePicture();
-  for (int y = 0; y < static_cast<int>(rows.size()); y++) {
-    const PictureRow& was = rows[y];
+  int height = std::max(static_cast<int>(rows.size()), DecodedRows(read));
+  for (int y = 0; y < height; y++) {
+    const PictureRow& was = y < static_cast<int>(rows.size()) ? rows[y] : BlankRow();
     const PictureRow& back = DecodedRow(read, y);
     for (int x = 0; x < ShownCols; x++)
       if (back.Chars[x] != was.Chars[x] || back.Backs[x] != was.Backs[x] ||
@@ -102,9 +117,22 @@ bool PlainTextKeepsPicture() {
   return true;
 }
 
+static bool PictureHolds(uint8_t ch) {
+  for (const PictureRow& row : WholePicture())
+    if (std::memchr(row.Chars, ch, ShownCols)) return true;
+  return false;
+}
+
+std::string UnstorableChars() {
+  std::string found;
+  for (uint8_t ch : Unstorable)
+    if (PictureHolds(ch)) found += static_cast<char>(ch);
+  return found;
+}
+
 // DOS's safe save: a failure leaves the old file as it was.
 int WriteAnsi(const std::string& dosName) {
-  return pc::DosSaveFile(dosName, WithSauce(EncodeAnsi(), PictureSauce));
+  return pc::DosSaveFile(dosName, WithSauce(EncodeAnsi(), PictureSauce, WrittenRows()));
 }
 
 int WritePlainText(const std::string& dosName) {

@@ -31,7 +31,13 @@ namespace {
 constexpr char Magic[8] = {'A', 'N', 'S', 'I', 'M', 'A', 'L', 'R'};
 constexpr size_t HeaderBytes = 26;  // magic, version, columns, rows, six positions
 constexpr size_t PlaneBytes = CanvasCols * CanvasRows;
-constexpr size_t FileBytes = HeaderBytes + 3 * PlaneBytes + 4;
+constexpr size_t CrcBytes = 4;
+constexpr size_t VersionOneBytes = HeaderBytes + 3 * PlaneBytes + CrcBytes;  // no attribute plane
+constexpr size_t FileBytes = HeaderBytes + 4 * PlaneBytes + CrcBytes;  // a picture of one screen
+constexpr size_t TallBytes = 4;  // a taller picture's view row and height, before its other rows
+constexpr size_t LargestCopyBytes = FileBytes + TallBytes + (PictureMaxRows - ShownRows) * sizeof(PictureRow);
+constexpr uint8_t LastColour = 7;
+constexpr uint8_t AllAttrs = AttrBold | AttrBlink;
 constexpr const char* CopySuffix = ".recovery";
 constexpr const char* LockSuffix = ".lock";
 constexpr const char* SetAsideSuffix = ".defekt";
@@ -69,6 +75,10 @@ static uint32_t Crc32(const uint8_t* p, size_t n) {
   return ~crc;
 }
 
+uint32_t RecoveryChecksum(const std::string& bytes) {
+  return Crc32(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
 static void Put16(std::string& out, uint16_t v) {
   out += static_cast<char>(v & 0xFF);
   out += static_cast<char>(v >> 8);
@@ -80,6 +90,20 @@ static void PutPlane(std::string& out, const uint8_t (&plane)[CanvasCols][Canvas
   out.append(reinterpret_cast<const char*>(&plane[0][0]), PlaneBytes);
 }
 
+// A taller picture goes on after the planes of its shown rows: the view row, the height, and
+// the other rows whole, so a copy of a picture of one screen is what it always was.
+static void PutOtherRows(std::string& out) {
+  if (!PictureTall()) return;
+  const PictureRows& rows = WholePicture();
+  Put16(out, static_cast<uint16_t>(ViewRow));
+  Put16(out, static_cast<uint16_t>(rows.size()));
+  auto put = [&out](auto from, auto to) {
+    out.append(reinterpret_cast<const char*>(&*from), static_cast<size_t>(to - from) * sizeof(PictureRow));
+  };
+  put(rows.begin(), rows.begin() + ViewRow);
+  put(rows.begin() + ViewRow + ShownRows, rows.end());
+}
+
 std::string EncodeRecovery() {
   std::string out(Magic, sizeof Magic);
   for (uint16_t v : {RecoveryVersion, uint16_t{CanvasCols}, uint16_t{CanvasRows}}) Put16(out, v);
@@ -87,14 +111,16 @@ std::string EncodeRecovery() {
   PutPlane(out, CharPlane);
   PutPlane(out, ForePlane);
   PutPlane(out, BackPlane);
-  uint32_t crc = Crc32(reinterpret_cast<const uint8_t*>(out.data()), out.size());
+  PutPlane(out, AttrPlane);
+  PutOtherRows(out);
+  uint32_t crc = RecoveryChecksum(out);
   for (int i = 0; i < 4; i++) out += static_cast<char>(crc >> (8 * i) & 0xFF);
   return out;
 }
 
-static bool ColoursValid(const uint8_t (&plane)[CanvasCols][CanvasRows]) {
+static bool PlaneWithin(const uint8_t (&plane)[CanvasCols][CanvasRows], uint8_t most) {
   const uint8_t* p = &plane[0][0];
-  return std::all_of(p, p + PlaneBytes, [](uint8_t c) { return c <= 7; });
+  return std::all_of(p, p + PlaneBytes, [most](uint8_t c) { return c <= most; });
 }
 
 // Positions the editor can be in: the cursor on a cell, the marks all unset or an ordered block.
@@ -111,10 +137,18 @@ RecoveryFault DecodeRecovery(const std::string& bytes, RecoveredPicture& out) {
   if (bytes.size() < sizeof Magic + 2 || std::memcmp(p, Magic, sizeof Magic) != 0) return RecoveryFault::Corrupt;
   uint16_t version = Get16(p + 8);
   if (version > RecoveryVersion) return RecoveryFault::Newer;
-  if (version == 0 || bytes.size() != FileBytes) return RecoveryFault::Corrupt;
-  const uint8_t* end = p + FileBytes - 4;
+  size_t size = version == 1 ? VersionOneBytes : FileBytes;
+  uint16_t view = 0, height = ShownRows;
+  if (version > 1 && bytes.size() >= FileBytes + TallBytes) {
+    view = Get16(p + FileBytes - CrcBytes);
+    height = Get16(p + FileBytes - CrcBytes + 2);
+    if (height < ShownRows || height > PictureMaxRows || view > height - ShownRows) return RecoveryFault::Corrupt;
+    size += TallBytes + static_cast<size_t>(height - ShownRows) * sizeof(PictureRow);
+  }
+  if (version == 0 || bytes.size() != size) return RecoveryFault::Corrupt;
+  const uint8_t* end = p + size - CrcBytes;
   uint32_t crc = static_cast<uint32_t>(end[0] | end[1] << 8 | end[2] << 16 | uint32_t{end[3]} << 24);
-  if (crc != Crc32(p, FileBytes - 4)) return RecoveryFault::Corrupt;
+  if (crc != Crc32(p, size - CrcBytes)) return RecoveryFault::Corrupt;
   if (Get16(p + 10) != CanvasCols || Get16(p + 12) != CanvasRows) return RecoveryFault::Corrupt;
   RecoveredPicture r;
   uint16_t* places[] = {&r.CursorX, &r.CursorY, &r.BlockX1, &r.BlockY1, &r.BlockX2, &r.BlockY2};
@@ -122,8 +156,19 @@ RecoveryFault DecodeRecovery(const std::string& bytes, RecoveredPicture& out) {
   std::memcpy(r.Chars, p + HeaderBytes, PlaneBytes);
   std::memcpy(r.Fores, p + HeaderBytes + PlaneBytes, PlaneBytes);
   std::memcpy(r.Backs, p + HeaderBytes + 2 * PlaneBytes, PlaneBytes);
-  if (!PlacesValid(r) || !ColoursValid(r.Fores) || !ColoursValid(r.Backs)) return RecoveryFault::Corrupt;
-  out = r;
+  if (version == 1)
+    std::memset(r.Attrs, NoAttrs, PlaneBytes);
+  else
+    std::memcpy(r.Attrs, p + HeaderBytes + 3 * PlaneBytes, PlaneBytes);
+  if (!PlacesValid(r) || !PlaneWithin(r.Fores, LastColour) || !PlaneWithin(r.Backs, LastColour) || !PlaneWithin(r.Attrs, AllAttrs))
+    return RecoveryFault::Corrupt;
+  r.ViewRow = view;
+  r.Others.resize(height - ShownRows);
+  if (!r.Others.empty()) std::memcpy(r.Others.data(), p + FileBytes - CrcBytes + TallBytes, r.Others.size() * sizeof(PictureRow));
+  for (const PictureRow& row : r.Others)
+    for (int x = 0; x < ShownCols; x++)
+      if (row.Fores[x] > LastColour || row.Backs[x] > LastColour || (row.Attrs[x] & ~AllAttrs)) return RecoveryFault::Corrupt;
+  out = std::move(r);
   return RecoveryFault::None;
 }
 
@@ -133,18 +178,29 @@ static void TakeCanvas(RecoveredPicture& r) {
   std::memcpy(r.Chars, CharPlane, PlaneBytes);
   std::memcpy(r.Fores, ForePlane, PlaneBytes);
   std::memcpy(r.Backs, BackPlane, PlaneBytes);
+  std::memcpy(r.Attrs, AttrPlane, PlaneBytes);
   r.CursorX = CursorX;
   r.CursorY = CursorY;
   r.BlockX1 = BlockX1;
   r.BlockY1 = BlockY1;
   r.BlockX2 = BlockX2;
   r.BlockY2 = BlockY2;
+  const PictureRows& rows = WholePicture();
+  r.ViewRow = static_cast<uint16_t>(ViewRow);
+  r.Others.assign(rows.begin(), rows.begin() + ViewRow);
+  r.Others.insert(r.Others.end(), rows.begin() + ViewRow + ShownRows, rows.end());
 }
 
 static void PutCanvas(const RecoveredPicture& r) {
   std::memcpy(CharPlane, r.Chars, PlaneBytes);
   std::memcpy(ForePlane, r.Fores, PlaneBytes);
   std::memcpy(BackPlane, r.Backs, PlaneBytes);
+  std::memcpy(AttrPlane, r.Attrs, PlaneBytes);
+  PictureRows rows(r.Others.begin(), r.Others.begin() + r.ViewRow);
+  rows.resize(r.ViewRow + ShownRows);
+  for (int y = 0; y < ShownRows; y++) RowFromCanvas(y, rows[r.ViewRow + y]);
+  rows.insert(rows.end(), r.Others.begin() + r.ViewRow, r.Others.end());
+  ReplacePicture(std::move(rows), r.ViewRow);
   CursorX = r.CursorX;
   CursorY = r.CursorY;
   BlockX1 = r.BlockX1;
@@ -159,9 +215,9 @@ static Placement CurrentPlacement() {
 
 // Nothing to keep: no character and no background colour anywhere.
 static bool PictureBlank() {
-  for (int x = 0; x < CanvasCols; x++)
-    for (int y = 0; y < CanvasRows; y++)
-      if (CharPlane[x][y] != Space || BackPlane[x][y] != 0) return false;
+  for (const PictureRow& row : WholePicture())
+    for (int x = 0; x < ShownCols; x++)
+      if (row.Chars[x] != Space || row.Backs[x] != 0) return false;
   return true;
 }
 
@@ -343,17 +399,17 @@ static bool ReadCopy(const std::string& path, std::string& bytes) {
   if (fd < 0) return false;
   struct stat st;
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  char buffer[FileBytes + 1];
+  std::vector<char> buffer(LargestCopyBytes + 1);  // one byte more shows a copy too long
   size_t got = 0;
-  while (ok && got < sizeof buffer) {
-    ssize_t n = read(fd, buffer + got, sizeof buffer - got);
+  while (ok && got < buffer.size()) {
+    ssize_t n = read(fd, buffer.data() + got, buffer.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
   close(fd);
-  if (ok) bytes.assign(buffer, got);
+  if (ok) bytes.assign(buffer.data(), got);
   return ok;
 }
 

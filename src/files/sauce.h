@@ -1,6 +1,6 @@
 // SAUCE, the record that art tools put at the end of a picture file (title, author, group,
 // date, kind of file, a comment block): found at the end of a file's bytes, kept with the
-// picture it came with, and written back behind the picture with its date and size renewed.
+// picture it came with, and written back behind the picture describing the file it is in.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -29,9 +29,14 @@ size_t SauceTailBytes(uint64_t fileSize);
 // where its count says, or whose picture size is more than the file holds, is damaged and
 // left out: out stays without a record then.
 SauceFound ParseSauce(const std::string& tail, uint64_t fileSize, Sauce& out);
+// How many of the file's first bytes are the picture: all of them, or those before a record
+// (signature "SAUCE00" in the last 128 bytes, damaged or not) and its comment block, if that is
+// where the record's count puts it. The 1Ah before the record, if any, is among them.
+uint64_t SaucePictureBytes(const std::string& tail, uint64_t fileSize);
 // The picture bytes followed by the end-of-file byte 1Ah, the comment block and the record
-// with today's date and the picture's size; the picture bytes alone when there is no record.
-std::string WithSauce(const std::string& picture, const Sauce& s);
+// with today's date, the picture's size and what the file is: an ANSI screen of 80 columns
+// and the given rows. The picture bytes alone when there is no record.
+std::string WithSauce(const std::string& picture, const Sauce& s, int rows);
 // Today in the record's form, "CCYYMMDD", local time.
 std::string SauceToday();
 

@@ -108,6 +108,8 @@ struct SaveGroup {
   std::string NoUnnamedIn;  // a folder whose file system makes no files without a name
 };
 SaveGroup Group;
+
+bool OverLinks = false;  // saves replace a symbolic link at their path, never write where it points
 }  // namespace
 
 // --- Errors ---
@@ -758,12 +760,23 @@ static std::string FolderOf(const std::string& path) {
   return cut == 0 ? "/" : path.substr(0, cut);
 }
 
+// The kernel's rule for links in a sticky folder that everybody may write into (/tmp): such a
+// link is followed only when it belongs to the folder's owner or to this user, so a link that
+// another user planted there cannot turn a save onto a file only this user may write.
+static bool MayFollow(const std::string& link, const struct stat& st) {
+  struct stat folder;
+  if (stat(FolderOf(link).c_str(), &folder) != 0) return false;
+  bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+  return !shared || st.st_uid == folder.st_uid || st.st_uid == geteuid();
+}
+
 // The file a save writes: the end of the chain of symbolic links starting at path (it may not
 // exist yet, for a link that points at a new file).
 static int FollowLinks(std::string& path) {
   for (int i = 0; i < MaxLinkDepth; i++) {
     struct stat st;
     if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return DosOk;
+    if (!MayFollow(path, st)) return DosAccessDenied;
     char target[PATH_MAX];
     ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
     if (n < 0) return DosError(errno, Op::Open);
@@ -1007,18 +1020,28 @@ int HostSaveNewFile(const std::string& host, const std::string& bytes) {
   return HostSaveFile(host, bytes);
 }
 
+void SaveOverLinksPerProcess(bool on) { OverLinks = on; }
+
+// Whether the entry at path is a symbolic link (dangling or not).
+static bool IsLink(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 int HostSaveFile(std::string host, const std::string& bytes) {
   int e;
-  if ((e = FollowLinks(host))) return e;
+  // A link that is to be replaced is no old file: nothing of where it points is kept or touched.
+  bool link = OverLinks && IsLink(host);
+  if (!OverLinks && (e = FollowLinks(host))) return e;
   struct stat old;
-  bool exists = stat(host.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) return DosError(errno, Op::Open);
+  bool exists = !link && stat(host.c_str(), &old) == 0;
+  if (!link && !exists && errno != ENOENT) return DosError(errno, Op::Open);
   if (exists && !S_ISREG(old.st_mode)) return DosAccessDenied;
   if (exists && ReadOnly(AT_FDCWD, host.c_str(), old)) return DosAccessDenied;
 
   std::string folder = FolderOf(host);
   RemoveStaleTemps(folder);
-  if (Group.On && !exists && SaveUnnamed(folder, host, bytes, e)) return e;
+  if (Group.On && !exists && !link && SaveUnnamed(folder, host, bytes, e)) return e;
   std::string temp;
   int fd = CreateTemp(folder, temp);
   if (fd < 0) {

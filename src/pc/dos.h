@@ -113,15 +113,22 @@ bool DosCanRead(const std::string& path);        // a regular file that opens fo
 // or digits) is written, flushed and renamed over it, keeping its permission bits, its group
 // where the user may set it, and its extended attributes (access control lists among them); a
 // property that cannot be kept refuses the save with DosAccessNotKept only where losing it
-// would let more users at the file. A symbolic link keeps pointing at the file it names. On
-// failure the old file is left as it was. A read-only file is refused with DosAccessDenied, as
-// DOS refuses to create over one. The new file is locked until the rename; one of exactly that
+// would let more users at the file. A symbolic link keeps pointing at the file it names (but
+// see SaveOverLinksPerProcess for links in shared folders). On failure the old file is left
+// as it was. A read-only file is refused with DosAccessDenied, as DOS refuses to create over
+// one. The new file is locked until the rename; one of exactly that
 // pattern without the lock was left by a save that never finished, and the next save into that
 // folder removes it. Where the folder takes no new file, the file is overwritten in place
 // after its full size has been reserved.
 int DosSaveFile(const std::string& dosPath, const std::string& bytes);
 // The same save for a host path, for the program's own files outside the drives.
 int HostSaveFile(std::string hostPath, const std::string& bytes);
+// Links are followed as the kernel follows them: in a sticky folder that every user may write
+// into, one that belongs to neither the folder's owner nor this user refuses the save
+// (DosAccessDenied). For a batch's outputs, which belong in their folder whatever was planted
+// there, a save can instead replace a link at its path, dangling or not, by the file itself,
+// never writing where it points. Off unless asked for; the machine's reset leaves it.
+void SaveOverLinksPerProcess(bool on);
 // For thousands of saves into one folder (the converter's batches): the folder is searched for
 // such leftovers at the first save of this process only, not at every one, since the search
 // grows with the folder. Off unless asked for; the machine's reset leaves it.

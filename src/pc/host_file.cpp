@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "pc/cp437.h"
 #include "pc/dos.h"
 
 namespace pc {
@@ -18,7 +20,8 @@ namespace pc {
 namespace {
 constexpr size_t ReadChunk = 65536;
 constexpr size_t Mebibyte = 1024 * 1024;
-constexpr unsigned char FirstPrintable = 0x20, Delete = 0x7F;
+constexpr char32_t FirstPrintable = 0x20, Delete = 0x7F;
+constexpr char32_t FirstC1 = 0x80, LastC1 = 0x9F;  // the second set of control codes
 
 // Why a file of this type is not read or written as a file; empty for a regular file.
 std::string TypeReason(mode_t mode) {
@@ -63,11 +66,24 @@ std::string SaveErrorReason(int dosError) {
   }
 }
 
+// A terminal would take a stray byte for part of a character, or a control code for a command.
+static bool Printable(char32_t u) { return u >= FirstPrintable && u != Delete && !(u >= FirstC1 && u <= LastC1); }
+
 std::string PrintableName(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u < FirstPrintable || u == Delete) c = '?';
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    size_t from = i;
+    char32_t u;
+    bool decoded = NextCodePoint(text, i, u);
+    if (decoded && Printable(u)) {
+      out.append(text, from, i - from);
+      continue;
+    }
+    for (size_t k = from; k < i; k++) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(text[k]));
+      out += escaped;
+    }
   }
   return out;
 }
@@ -132,14 +148,18 @@ HostRead ReadHostFile(const std::string& hostPath, size_t maxBytes, std::string&
   return HostRead::Done;
 }
 
-bool HostOutputAllowed(const std::string& hostPath, std::string& reason) {
+bool HostOutputAllowed(const std::string& hostPath, std::string& reason, bool linkItself) {
   struct stat st;
-  if (stat(hostPath.c_str(), &st) == 0) {
+  int found = linkItself ? lstat(hostPath.c_str(), &st) : stat(hostPath.c_str(), &st);
+  bool replacedLink = found == 0 && linkItself && S_ISLNK(st.st_mode);  // as if missing
+  if (found == 0 && !replacedLink) {
     reason = TypeReason(st.st_mode);
     return reason.empty();
   }
-  reason = HostErrorReason(errno);
-  if (errno != ENOENT) return false;
+  if (!replacedLink) {
+    reason = HostErrorReason(errno);
+    if (errno != ENOENT) return false;
+  }
   // A name not there yet (or a dangling link): the folder it would go into must exist.
   size_t slash = hostPath.find_last_of('/');
   std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);

@@ -138,6 +138,7 @@ void PlaceCell(int c, int r, uint8_t ch, int mode) {
   if (ch == Space) return;
   ForePlane[c][r] = ForeColor;
   BackPlane[c][r] = BackColor;
+  AttrPlane[c][r] = NoAttrs;
 }
 
 // The limits are tested against the running column, not against where the cell lands.

@@ -13,6 +13,8 @@
 namespace {
 constexpr int BoxX1 = 120, BoxY1 = 100, BoxX2 = 520, BoxY2 = 165;  // 48 characters a line
 constexpr int OkX1 = 293, OkY1 = 144, OkX2 = 347, OkY2 = 159;
+// The question's buttons, the confirmation box's pair moved to this box's middle.
+constexpr int AskOkX1 = 261, AskCancelX1 = 320, AskOkX2 = 315, AskCancelX2 = 384;
 constexpr uint8_t EnterKey = 13, EscKey = 27;
 }  // namespace
 
@@ -62,13 +64,22 @@ static bool Answered() {
   return ch == EnterKey || ch == EscKey;
 }
 
-void ErrorBoxLines(const char* what, const char* why) {
+static void OpenBox(const char* what, const char* why) {
   SaveArea(BoxX1, BoxY1, BoxX2, BoxY2);
   FlushKeys();
   ZoomOpen(BoxX1, BoxY1, BoxX2, BoxY2, 2, 3);
   Panel3D(BoxX1, BoxY1, BoxX2, BoxY2, 2, 1, 3);
   OutTextXY(BoxX1 + 8, 110, Dos(what));
   OutTextXY(BoxX1 + 8, 124, Dos(why));
+}
+
+static void CloseBox() {
+  MouseHide();
+  CloseWindowArea(BoxX1, BoxY1, BoxX2, BoxY2);
+}
+
+void ErrorBoxLines(const char* what, const char* why) {
+  OpenBox(what, why);
   Panel3D(OkX1, OkY1, OkX2, OkY2, 3, 9, 2);
   SetColor(1);
   OutTextXY(OkX1 + 19, OkY1 + 4, "OK");
@@ -76,8 +87,31 @@ void ErrorBoxLines(const char* what, const char* why) {
   WaitForRelease();
   while (!Answered()) {
   }
-  MouseHide();
-  CloseWindowArea(BoxX1, BoxY1, BoxX2, BoxY2);
+  CloseBox();
+}
+
+static int Asked() {
+  if (MouseClickIn(AskOkX1, OkY1, AskOkX2, OkY2, 1)) return 1;
+  if (MouseClickIn(AskCancelX1, OkY1, AskCancelX2, OkY2, 1)) return 0;
+  if (!KeyPressed()) return -1;
+  uint8_t ch = ReadKey();
+  return ch == EnterKey ? 1 : ch == EscKey ? 0 : -1;
+}
+
+uint8_t WarningBox(const char* what, const char* why) {
+  OpenBox(what, why);
+  Panel3D(AskOkX1, OkY1, AskOkX2, OkY2, 3, 9, 2);
+  Panel3D(AskCancelX1, OkY1, AskCancelX2, OkY2, 3, 8, 2);
+  SetColor(1);
+  OutTextXY(AskOkX1 + 19, OkY1 + 4, "OK");
+  OutTextXY(AskCancelX1 + 5, OkY1 + 4, "Abbruch");
+  MouseShow();
+  WaitForRelease();
+  int answer;
+  while ((answer = Asked()) < 0) {
+  }
+  CloseBox();
+  return static_cast<uint8_t>(answer);
 }
 
 void ErrorBox(const char* what, int dosError) { ErrorBoxLines(what, ErrorReason(dosError).c_str()); }

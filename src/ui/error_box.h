@@ -10,3 +10,6 @@ void ErrorBoxLines(const char* what, const char* why);
 // The German text for a DOS error number, and the box's line with it.
 const char* DosErrorText(int dosError);
 std::string ErrorReason(int dosError);
+// The same box with "OK" and "Abbruch", for a question whose answer can lose something:
+// 1 for OK or Enter, 0 for Abbruch or Esc.
+uint8_t WarningBox(const char* what, const char* why);

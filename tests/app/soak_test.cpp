@@ -137,6 +137,8 @@ void FileCommand() {
       Click(Pick(2) ? 290 : 230, 135);
       hl::Wait(15);
       Key(KeyEnter, 0x1C);  // the overwrite question, or a new line when there was none
+      hl::Wait(15);
+      Key(KeyEnter, 0x1C);  // the question about characters no file holds, or a new line
       break;
     case 3:
       Item(FileMenu, 4);  // About

@@ -26,6 +26,7 @@ constexpr uint8_t CtrlZ = 0x1A, ScanZ = 0x2C;
 struct State {
   Screen screen;
   uint8_t ch[CanvasCols][CanvasRows], fore[CanvasCols][CanvasRows], back[CanvasCols][CanvasRows];
+  uint8_t attrs[CanvasCols][CanvasRows];
   uint16_t marks[6];
 };
 
@@ -36,6 +37,7 @@ void Take(State& s) {
     std::memcpy(s.ch, CharPlane, sizeof CharPlane);
     std::memcpy(s.fore, ForePlane, sizeof ForePlane);
     std::memcpy(s.back, BackPlane, sizeof BackPlane);
+    std::memcpy(s.attrs, AttrPlane, sizeof AttrPlane);
     uint16_t m[6] = {CursorX, CursorY, BlockX1, BlockY1, BlockX2, BlockY2};
     std::memcpy(s.marks, m, sizeof m);
   });
@@ -55,7 +57,7 @@ std::string Differences(const State& a, const State& b) {
          std::to_string(first / pc::ScreenWidth) + "); ";
   }
   if (std::memcmp(a.ch, b.ch, sizeof a.ch) || std::memcmp(a.fore, b.fore, sizeof a.fore) ||
-      std::memcmp(a.back, b.back, sizeof a.back))
+      std::memcmp(a.back, b.back, sizeof a.back) || std::memcmp(a.attrs, b.attrs, sizeof a.attrs))
     d += "planes; ";
   for (int i = 0; i < 6; i++)
     if (a.marks[i] != b.marks[i])
@@ -68,7 +70,8 @@ void PressRedo(uint8_t locks = 0) { hl::Key(CtrlZ, ScanZ, pc::ShiftCtrl | pc::Sh
 
 void Swatch(int row, int colour) { hl::Click(18 * colour + 470, row == 0 ? 260 : 275); }
 
-// A small coloured picture typed through the loop: two rows of text in three colour pairs.
+// A small coloured picture typed through the loop: two rows of text in three colour pairs,
+// then bold and blink on its cells in every combination, as a file would have set them.
 void Picture() {
   ClickCell(2, 3);
   Swatch(0, 2);
@@ -81,6 +84,10 @@ void Picture() {
   ClickCell(4, 5);
   Swatch(0, 3);
   hl::Type("1a2b");
+  hl::Then([] {
+    for (int x = 0; x < 20; x++)
+      for (int y = 3; y <= 5; y++) AttrPlane[x][y] = static_cast<uint8_t>((x + y) % 4);
+  });
 }
 
 // A fresh session on the picture with the cursor in its first row.

@@ -100,6 +100,70 @@ TEST(SaveFormats, TextSavesOnlyAPictureWithoutColours) {
   }
 }
 
+// Blanks on a colour at a row's end, and a row of them, are saved and come back; the picture
+// counts as saved.
+TEST_F(FileCommands, ColouredBlanksAtARowsEndAreSavedAndOpenedAgain) {
+  bool unsaved = true;
+  hl::Type("Zeile");
+  hl::Then([] { BackColor = 4; });
+  hl::Type(std::string(10, ' '));
+  ClickCell(0, 1);
+  hl::Then([] { BackColor = 1; });
+  hl::Type(std::string(20, ' '));
+  File(SaveItem);
+  EnterFileName("bild.ans");
+  ChooseAnsi();
+  hl::Then([&] { unsaved = PictureHasUnsavedChanges(); });
+  File(NewItem);
+  File(OpenItem);
+  EnterFileName("bild.ans");
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_FALSE(unsaved);
+  EXPECT_EQ(ReadHost(Host("bild.ans")), "\x1B[37m\x1B[40mZeile\x1B[44m" + std::string(10, ' ') +
+                                            "\x1B[30m\x1B[40m \r\n\x1B[37m\x1B[41m" + std::string(20, ' ') +
+                                            "\x1B[30m\x1B[40m \r\n\x1B[0m\r\n");
+  EXPECT_EQ(BackPlane[14][0], 4);
+  EXPECT_EQ(BackPlane[15][0], 0);
+  EXPECT_EQ(BackPlane[19][1], 1);
+}
+
+// A character that no file holds is named before anything is written: "Abbruch" writes
+// nothing, "OK" writes all the same. The picture stays unsaved unless the file reads back as
+// it (a lone LF or ESC does for this editor, not for other programs).
+TEST(SaveFormats, CharactersNoFileHoldsAreNamedBeforeWriting) {
+  struct Case {
+    uint8_t ch;
+    int button;  // "Text" or "Ansi"
+    uint8_t answer;
+    bool unsaved;
+  } cases[] = {
+      {0x1A, 290, KeyEsc, true},   {0x1A, 230, KeyEnter, true}, {0x0D, 290, KeyEnter, true},
+      {0x0A, 230, KeyEsc, true},   {0x0A, 290, KeyEnter, false}, {0x1B, 230, KeyEnter, false},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder{"unstorable"};
+    bool unsaved = false;
+    Screen box;
+    Begin();
+    hl::Type("ab");
+    hl::Then([&] { CharPlane[1][0] = c.ch; });
+    File(SaveItem);
+    EnterFileName("bild.ans");
+    hl::Click(c.button, 135);
+    hl::Wait(15);
+    CaptureAt(box);
+    Answer(c.answer);
+    hl::Then([&] { unsaved = PictureHasUnsavedChanges(); });
+    ASSERT_EQ(RunEditor(), 0);
+    std::string what = "character " + std::to_string(c.ch);
+    EXPECT_EQ(Pixel(box, 270, 150), 9) << what << ": the box's OK button";
+    EXPECT_EQ(Pixel(box, 383, 150), 8) << what << ": its Abbruch button";
+    EXPECT_EQ(pc::DosExists("bild.ans"), c.answer == KeyEnter) << what;
+    EXPECT_EQ(unsaved, c.unsaved) << what;
+    EXPECT_EQ(CharPlane[1][0], c.ch) << what;
+  }
+}
+
 TEST_F(FileCommands, OverwriteIsAskedAfterTheFormatAndAbbruchWritesNothing) {
   WriteHost(Host("alt.ans"), "old");
   hl::Type("Hi");

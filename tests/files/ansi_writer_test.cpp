@@ -63,12 +63,21 @@ TEST(AnsiWriter, RowsEndWithTheFirstBlankAfterTheirLastCharacter) {
   }
 }
 
-TEST(AnsiWriter, ColouredSpacesAfterTheLastCharacterAreNotWritten) {
+// A blank on a colour shows; only blanks on black may go at a row's end. The row keeps its one
+// blank after the last cell that shows, as a row of characters does.
+TEST(AnsiWriter, ColouredBlanksAtARowsEndAndRowsOfThemAreWritten) {
   CanvasReset();
-  Put(0, 0, 'A', 2, 0);
-  for (int x = 1; x < ShownCols; x++) Put(x, 0, ' ', 3, 5);
-  for (int x = 0; x < ShownCols; x++) Put(x, 1, ' ', 3, 5);  // a row of coloured spaces
-  EXPECT_EQ(EncodeAnsi(), "\x1B[32m\x1B[40mA\x1B[33m\x1B[45m \r\n\x1B[0m\r\n");
+  const char* word = "Zeile";
+  for (int x = 0; x < 5; x++) Put(x, 0, word[x], 7, 0);
+  for (int x = 5; x < 15; x++) Put(x, 0, ' ', 7, 4);
+  for (int x = 0; x < 20; x++) Put(x, 1, ' ', 7, 1);
+  for (int x = 0; x < ShownCols; x++) Put(x, 2, ' ', 3, 0);  // blanks on black, any foreground
+  std::string expected = "\x1B[37m\x1B[40mZeile\x1B[44m" + std::string(10, ' ') + "\x1B[30m\x1B[40m \r\n" +
+                         "\x1B[37m\x1B[41m" + std::string(20, ' ') + "\x1B[30m\x1B[40m \r\n\x1B[0m\r\n";
+  EXPECT_EQ(EncodeAnsi(), expected);
+  EXPECT_TRUE(ReadsBackAsPicture(EncodeAnsi()));
+  EXPECT_EQ(EncodePlainText(), "Zeile" + std::string(11, ' ') + "\r\n" + std::string(21, ' ') + "\r\n");
+  EXPECT_FALSE(ReadsBackAsPicture(EncodePlainText())) << "plain text has no backgrounds";
 }
 
 TEST(AnsiWriter, BlankRowsBetweenRowsAreWrittenAndRowTwentyNineIsTheLast) {
@@ -80,11 +89,18 @@ TEST(AnsiWriter, BlankRowsBetweenRowsAreWrittenAndRowTwentyNineIsTheLast) {
   EXPECT_EQ(EncodeAnsi(), expected);
 }
 
-TEST(AnsiWriter, ControlBytesAreWrittenUnchanged) {
+TEST(AnsiWriter, ControlBytesAreWrittenUnchangedAndTheUnstorableOnesNamed) {
   CanvasReset();
+  EXPECT_EQ(UnstorableChars(), "");
   const uint8_t bytes[] = {0x0D, 0x1A, 0x1B, 0x0A, 0x00, 0xFF};
   for (int x = 0; x < 6; x++) Put(x, 0, bytes[x], 7, 0);
   EXPECT_EQ(EncodePlainText(), std::string("\x0D\x1A\x1B\x0A\x00\xFF \r\n", 9));
+  Put(3, 9, 0x0D, 7, 0);
+  EXPECT_EQ(UnstorableChars(), "\x1A\x0D\x0A\x1B");
+  Put(80, 0, 0x1A, 7, 0);  // column 80 and row 30 never reach a file
+  Put(0, 30, 0x1A, 7, 0);
+  for (int x = 0; x < 6; x++) Put(x, 0, 'a', 7, 0);
+  EXPECT_EQ(UnstorableChars(), "\x0D");
 }
 
 TEST(AnsiWriter, RowWithColourChangesAtEveryCellIsWrittenWhole) {
@@ -104,12 +120,13 @@ TEST(AnsiWriter, RowWithColourChangesAtEveryCellIsWrittenWhole) {
 TEST(AnsiWriter, RowsBlankFrom) {
   CanvasReset();
   Put(79, 10, '.', 0, 0);
+  Put(40, 12, ' ', 0, 2);  // a blank on green shows
   Put(80, 20, 'x', 7, 0);  // column 80 and row 30 never count
   Put(0, 30, 'x', 7, 0);
   struct Case {
     int r;
     bool blank;
   };
-  const Case cases[] = {{0, false}, {10, false}, {11, true}, {29, true}, {30, true}, {99, true}};
+  const Case cases[] = {{0, false}, {10, false}, {11, false}, {12, false}, {13, true}, {29, true}, {30, true}, {99, true}};
   for (const Case& c : cases) EXPECT_EQ(RowsBlankFrom(c.r), c.blank) << "from row " << c.r;
 }

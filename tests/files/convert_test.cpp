@@ -80,6 +80,23 @@ TEST_F(ConvertTool, WritesAnsiAndPlainTextWithTheEditorsWriters) {
   }
 }
 
+// A file converted onto itself keeps its coloured blanks at a row's end and its rows of them.
+TEST_F(ConvertTool, ColouredBlanksAtARowsEndSurviveAConversionOntoItself) {
+  const std::string art = dir + "/art.ans";
+  WriteHost(art, "Zeile\x1B[44m" + std::string(10, ' ') + "\r\n\x1B[41m" + std::string(20, ' ') + "\r\n");
+  for (int pass = 0; pass < 2; pass++) {
+    ToolRun r = Convert(dir, art + " " + art);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  }
+  AnsiDecoder d;
+  DecodeAnsi(d, ReadHost(art));
+  EXPECT_EQ(DecodedRow(d, 0).Chars[4], 'e');
+  EXPECT_EQ(DecodedRow(d, 0).Backs[14], 4);
+  EXPECT_EQ(DecodedRow(d, 1).Backs[0], 1);
+  EXPECT_EQ(DecodedRow(d, 1).Backs[19], 1);
+  EXPECT_EQ(DecodedRow(d, 1).Backs[20], 0);
+}
+
 TEST_F(ConvertTool, PngIsTheCanvasAsTheEditorPaintsIt) {
   ToolRun r = Convert(dir, in + " " + dir + "/out.png");
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -205,6 +222,63 @@ TEST_F(ConvertTool, ManyFilesIntoOneFolderEachFailureOneLineTheRestStillDone) {
   }
 }
 
+// A batch's outputs belong in its folder: a link planted there, dangling or not, is replaced by
+// the output, and where it points stays as it was.
+TEST_F(ConvertTool, BatchOutputsReplaceLinksInTheirFolderNeverWhatTheyPointAt) {
+  std::filesystem::create_directories(dir + "/elsewhere");
+  WriteHost(dir + "/elsewhere/notes.txt", "notes");
+  WriteHost(dir + "/two.ans", "\x1B[32mzwei\r\n");
+  ASSERT_EQ(Convert(dir, in + " " + dir + "/in.png").exitCode, 0);
+  ASSERT_EQ(Convert(dir, dir + "/two.ans " + dir + "/two.png").exitCode, 0);
+  for (const char* jobs : {"-j 1", "-j 2"}) {
+    SCOPED_TRACE(jobs);
+    std::string out = dir + "/out" + (jobs + 3);
+    std::filesystem::create_directories(out);
+    std::filesystem::create_symlink("../elsewhere/notes.txt", out + "/in.png");
+    std::filesystem::create_symlink("../elsewhere/new.txt", out + "/two.png");  // dangling
+    ToolRun r = Convert(dir, "--to png --out-dir " + out + " " + jobs + " " + in + " " + dir + "/two.ans");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    for (const char* name : {"in.png", "two.png"}) {
+      EXPECT_FALSE(std::filesystem::is_symlink(out + "/" + name)) << name;
+      EXPECT_EQ(ReadHost(out + "/" + name), ReadHost(dir + "/" + name)) << name;
+    }
+    EXPECT_EQ(ReadHost(dir + "/elsewhere/notes.txt"), "notes");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/elsewhere/new.txt"));
+  }
+}
+
+// In a sticky folder every user may write into, a link another user planted led a root's save
+// onto a file only root could write. A single conversion follows the kernel's rule (links of
+// the folder's owner or of the user only); a batch replaces the link.
+TEST_F(ConvertTool, ALinkPlantedByAnotherUserInAStickyFolderIsNotFollowed) {
+  const uid_t other = 65534;  // nobody
+  std::string shared = dir + "/shared", secret = dir + "/private/secret";
+  std::filesystem::create_directories(dir + "/private");
+  std::filesystem::create_directories(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  WriteHost(secret, "only root may write this");
+  ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+  std::filesystem::create_symlink(secret, shared + "/in.png");
+  if (geteuid() != 0 || lchown((shared + "/in.png").c_str(), other, other) != 0)
+    GTEST_SKIP() << "needs root to plant a link of another user";
+  ASSERT_EQ(Convert(dir, in + " " + dir + "/in.png").exitCode, 0);
+  ToolRun r = Convert(dir, in + " " + shared + "/in.png");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("permission denied"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadHost(secret), "only root may write this");
+  EXPECT_TRUE(std::filesystem::is_symlink(shared + "/in.png"));
+  r = Convert(dir, "--to png --out-dir " + shared + " " + in);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::is_symlink(shared + "/in.png"));
+  EXPECT_EQ(ReadHost(shared + "/in.png"), ReadHost(dir + "/in.png"));
+  EXPECT_EQ(ReadHost(secret), "only root may write this");
+  // The folder's owner's own link is followed, as the kernel follows it.
+  std::filesystem::remove(shared + "/in.png");
+  std::filesystem::create_symlink(secret, shared + "/mine.png");
+  EXPECT_EQ(Convert(dir, in + " " + shared + "/mine.png").exitCode, 0);
+  EXPECT_EQ(ReadHost(secret), ReadHost(dir + "/in.png"));
+}
+
 // Starts a batch of its workers' own process group, so that a kill takes them all.
 pid_t StartBatch(std::vector<std::string>& args) {
   std::vector<char*> argv;
@@ -261,19 +335,41 @@ TEST_F(ConvertTool, KilledBatchLeavesEveryOutputWholeOrMissing) {
 }
 
 TEST_F(ConvertTool, ManyFilesWithoutKindFolderOrFilesOrWithBadJobsIsRefusedInOneLine) {
-  const std::string cases[] = {
-      "--to gif --out-dir " + dir + "/o " + in,
-      "--to png " + in,
-      "--to png --out-dir " + dir + "/o -j 0 " + in,
-      "--to png --out-dir " + dir + "/o -j x " + in,
-      "--to png --out-dir " + dir + "/o",
-      "--to png --out-dir " + dir + "/o --fast " + in,
-      "--to png --out-dir " + in + " " + in,  // a file, not a folder
+  struct Case {
+    std::string args, says;
   };
-  for (const std::string& args : cases) {
-    ToolRun r = Convert(dir, args);
-    EXPECT_EQ(r.exitCode, 1) << args;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+  const Case cases[] = {
+      {"--to gif --out-dir " + dir + "/o " + in, "--to wants png, ans or txt"},
+      {"--to png " + in, "--to wants --out-dir DIR"},
+      {"--to png --out-dir " + dir + "/o -j 0 " + in, "from 1 to 4096"},
+      {"--to png --out-dir " + dir + "/o -j x " + in, "from 1 to 4096"},
+      {"--to png --out-dir " + dir + "/o -j 10000 " + in, "from 1 to 4096"},
+      {"--to png --out-dir " + dir + "/o", "no files to convert"},
+      {"--to png --out-dir " + dir + "/o --fast " + in, "unknown option --fast"},
+      {"--to png --out-dir " + in + " " + in, "cannot write into " + in + ": not a folder"},
+  };
+  for (const Case& c : cases) {
+    ToolRun r = Convert(dir, c.args);
+    EXPECT_EQ(r.exitCode, 1) << c.args;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << ": " << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
   }
   EXPECT_FALSE(std::filesystem::exists(dir + "/o/in.png"));
+}
+
+// Inputs without a file name were blamed on the output's extension, two of them on each other
+// as a duplicate; a name that is not UTF-8 went to the terminal raw.
+TEST_F(ConvertTool, AnInputWithoutANameOrWithBytesThatAreNoTextIsNamedForWhatItIs) {
+  std::filesystem::create_directories(dir + "/folder");
+  const std::string odd = dir + "/bild\xFF\x1B[2J.ans";
+  WriteHost(odd, Picture);
+  ToolRun r = Convert(dir, "--to png --out-dir " + dir + "/o -j 1 '' " + dir + "/folder/ '' " + in + " '" + odd + "'");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "ansimal-convert: cannot read \"\": an empty name\n"
+                   "ansimal-convert: cannot read " + dir + "/folder/: is a folder\n"
+                   "ansimal-convert: cannot read \"\": an empty name\n");
+  EXPECT_TRUE(std::filesystem::exists(dir + "/o/in.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir + "/o/bild\xFF\x1B[2J.png"));
+  r = Convert(dir, "'" + dir + "/fehlt\xFF\xC3.ans' " + dir + "/o.png");
+  EXPECT_EQ(r.err, "ansimal-convert: cannot read " + dir + "/fehlt\\xFF\\xC3.ans: no such file\n");
 }

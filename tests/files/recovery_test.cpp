@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/changes.h"
+#include "canvas/picture.h"
 #include "files/ansi_writer.h"
 #include "files/recovery.h"
 #include "support/host_files.h"
@@ -69,6 +71,7 @@ void DrawPattern() {
       CharPlane[x][y] = static_cast<uint8_t>(0x21 + (x * 7 + y * 3) % 0xB0);
       ForePlane[x][y] = static_cast<uint8_t>((x + y) % 8);
       BackPlane[x][y] = static_cast<uint8_t>((x / 3 + y) % 8);
+      AttrPlane[x][y] = static_cast<uint8_t>((x + 2 * y) % 4);
     }
   ForeColor = 3;
   BackColor = 4;
@@ -78,7 +81,7 @@ void DrawPattern() {
 }
 
 struct Picture {
-  std::vector<uint8_t> chars, fores, backs;
+  std::vector<uint8_t> chars, fores, backs, attrs;
   uint16_t places[6];
   bool operator==(const Picture&) const = default;
 };
@@ -87,7 +90,7 @@ Picture CanvasNow() {
   auto plane = [](const uint8_t (&p)[CanvasCols][CanvasRows]) {
     return std::vector<uint8_t>(&p[0][0], &p[0][0] + CanvasCols * CanvasRows);
   };
-  return {plane(CharPlane), plane(ForePlane), plane(BackPlane),
+  return {plane(CharPlane), plane(ForePlane), plane(BackPlane), plane(AttrPlane),
           {CursorX, CursorY, BlockX1, BlockY1, BlockX2, BlockY2}};
 }
 
@@ -302,6 +305,7 @@ TEST_F(Recovery, DecodingRefusesEveryTruncationAndFlippedByteAndTakesTheWholeCop
   std::memcpy(CharPlane, r.Chars, sizeof CharPlane);
   std::memcpy(ForePlane, r.Fores, sizeof ForePlane);
   std::memcpy(BackPlane, r.Backs, sizeof BackPlane);
+  std::memcpy(AttrPlane, r.Attrs, sizeof AttrPlane);
   CursorX = r.CursorX, CursorY = r.CursorY;
   BlockX1 = r.BlockX1, BlockY1 = r.BlockY1, BlockX2 = r.BlockX2, BlockY2 = r.BlockY2;
   EXPECT_TRUE(CanvasNow() == drawn);
@@ -316,10 +320,26 @@ TEST_F(Recovery, DecodingRefusesEveryTruncationAndFlippedByteAndTakesTheWholeCop
   }
 }
 
+// A copy of the first format, written before cells kept attributes: no attribute plane.
+TEST_F(Recovery, ACopyOfTheFirstFormatStillLoadsWithoutAttributes) {
+  constexpr size_t Header = 26, Plane = CanvasCols * CanvasRows;
+  std::string bytes = PatternCopy();
+  std::string old = bytes.substr(0, Header + 3 * Plane);
+  old[8] = 1;
+  uint32_t crc = RecoveryChecksum(old);
+  for (int i = 0; i < 4; i++) old += static_cast<char>(crc >> (8 * i) & 0xFF);
+  static RecoveredPicture r;
+  ASSERT_EQ(DecodeRecovery(old, r), RecoveryFault::None);
+  EXPECT_EQ(0, std::memcmp(r.Chars, bytes.data() + Header, Plane));
+  EXPECT_EQ(0, std::memcmp(r.Backs, bytes.data() + Header + 2 * Plane, Plane));
+  EXPECT_TRUE(std::all_of(&r.Attrs[0][0], &r.Attrs[0][0] + Plane, [](uint8_t a) { return a == NoAttrs; }));
+  EXPECT_EQ(DecodeRecovery(old + std::string(Plane, '\0'), r), RecoveryFault::Corrupt) << "a first-format copy is of its own size";
+}
+
 TEST_F(Recovery, ACopyThatCannotBeReadBackIsReportedAndSetAsideAndTheNextIsStillOffered) {
   std::string good = PatternCopy();
   std::string newer = good;
-  newer[8] = 2;  // version 2
+  newer[8] = RecoveryVersion + 1;
   std::string flipped = good;
   flipped[2000] ^= 1;
   struct Case {
@@ -412,4 +432,42 @@ TEST_F(Recovery, AFolderThatCannotBeMadeIsToldAtStartUpAndTheEditorGoesOn) {
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_EQ(Pixel(box, 300, 150), 9) << "the error box's OK";
   EXPECT_EQ(CharPlane[0][0], 'x');
+}
+
+// A picture taller than the screen goes into the copy whole, with the rows it showed, and
+// comes back whole; a cut or grown tail is refused.
+TEST_F(Recovery, ATallPictureComesBackWholeShownFromItsRow) {
+  DrawPattern();
+  PictureRows rows = WholePicture();
+  rows.resize(59, BlankRow());
+  for (int y = 30; y < 59; y++) rows[y].Chars[y] = static_cast<uint8_t>('a' + y % 26), rows[y].Backs[0] = 6;
+  ReplacePicture(rows, 20);
+  CursorX = 3, CursorY = 4;
+  std::string bytes = EncodeRecovery();
+  static RecoveredPicture r;
+  ASSERT_EQ(DecodeRecovery(bytes, r), RecoveryFault::None);
+  EXPECT_EQ(r.ViewRow, 20);
+  EXPECT_EQ(r.Others.size(), 29u);
+  for (size_t cut : {size_t{1}, sizeof(PictureRow), bytes.size() - 30 * 0})
+    EXPECT_EQ(DecodeRecovery(bytes.substr(0, bytes.size() - cut), r), RecoveryFault::Corrupt) << cut;
+  CanvasReset();
+  PutLeftCopy("bild-tall01.recovery", bytes);
+  Begin();
+  AfterAbout();
+  Screen box;
+  CaptureAt(box);
+  Answer(KeyEnter);
+  hl::Wait(30);
+  PictureRows seen;
+  int view = -1;
+  hl::Then([&] {
+    seen = WholePicture();
+    view = ViewRow;
+  });
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_EQ(Pixel(box, 250, 135), 9) << "the confirmation box's OK";
+  EXPECT_EQ(view, 20);
+  EXPECT_EQ(seen.size(), rows.size());
+  EXPECT_EQ(seen[0].Chars[0], rows[0].Chars[0]);
+  EXPECT_TRUE(SamePicture(seen, rows));
 }

@@ -33,14 +33,26 @@ std::string Little32(uint32_t v) {
   return s;
 }
 
-// A record as art tools write one: character data, ANSi, 80 columns, 2 rows.
-std::string Record(const std::string& date, uint32_t fileSize, uint8_t comments) {
+// What a record says of its file: data type, file type, TInfo1 (columns) and TInfo2 (rows).
+struct Kind {
+  uint8_t data, file;
+  uint16_t cols, rows;
+};
+constexpr Kind AnsiScreen{1, 1, 80, 2};  // as art tools write it for an 80x2 screen
+constexpr Kind Saved{1, 1, 80, 1};       // what the save of Picture holds: one row
+
+std::string Record(const std::string& date, uint32_t fileSize, uint8_t comments, Kind kind = AnsiScreen,
+                   const std::string& font = "IBM VGA", char flags = '\x01' /* iCE colours */) {
   std::string r = "SAUCE00" + Field("Sonnenaufgang", 35) + Field("Anna", 20) +
                   Field("Gruppe \x84", 20) + date + Little32(fileSize);
-  r += std::string("\x01\x01\x50\x00\x02\x00\x00\x00\x00\x00", 10);
+  r += static_cast<char>(kind.data);
+  r += static_cast<char>(kind.file);
+  r += std::string{static_cast<char>(kind.cols & 0xFF), static_cast<char>(kind.cols >> 8),
+                   static_cast<char>(kind.rows & 0xFF), static_cast<char>(kind.rows >> 8)};
+  r += std::string(4, '\0');
   r += static_cast<char>(comments);
-  r += '\x01';  // flags: iCE colours
-  r += Field("IBM VGA", 22);
+  r += flags;
+  r += font;
   r.resize(SauceRecordBytes, '\0');
   return r;
 }
@@ -85,9 +97,23 @@ TEST_F(SauceFiles, ASaveWritesTheRecordBackWithTodaysDateAndTheNewSize) {
   const Case cases[] = {
       {"no record", Picture, Picture},
       {"a record", Picture + Eof + Record("19950901", 20, 0),
-       Picture + Eof + Record("today...", size, 0)},
+       Picture + Eof + Record("today...", size, 0, Saved)},
       {"two comment lines", Picture + Eof + Comments(2) + Record("19950901", 20, 2),
-       Picture + Eof + Comments(2) + Record("today...", size, 2)},
+       Picture + Eof + Comments(2) + Record("today...", size, 2, Saved)},
+      {"a record of 160 columns and 50 rows", Picture + Eof + Record("19950901", 20, 0, {1, 1, 160, 50}),
+       Picture + Eof + Record("today...", size, 0, Saved)},
+      {"a record of a plain text screen", Picture + Eof + Record("19950901", 20, 0, {1, 0, 80, 2}),
+       Picture + Eof + Record("today...", size, 0, Saved)},
+      {"a record of a bitmap, whose flags and font name mean something else",
+       Picture + Eof + Record("19950901", 20, 0, {2, 3, 640, 480}),
+       Picture + Eof + Record("today...", size, 0, Saved, "", '\0')},
+      {"a record without the end byte before it", Picture + Record("19950901", 20, 0),
+       Picture + Eof + Record("today...", size, 0, Saved)},
+      {"a file that is only a record", Record("19950901", 0, 0, {1, 1, 80, 0}),
+       EncodeAnsi() + Eof + Record("today...", static_cast<uint32_t>(EncodeAnsi().size()), 0, Saved)},
+      {"only a comment block and a record", Comments(1) + Record("19950901", 0, 1),
+       EncodeAnsi() + Eof + Comments(1) +
+           Record("today...", static_cast<uint32_t>(EncodeAnsi().size()), 1, Saved)},
       {"a comment count with no block", Picture + Eof + Record("19950901", 20, 3), Picture},
       {"a size past the file", Picture + Eof + Record("19950901", 1000, 0), Picture},
   };
@@ -99,18 +125,12 @@ TEST_F(SauceFiles, ASaveWritesTheRecordBackWithTodaysDateAndTheNewSize) {
     if (date != std::string::npos) expected.replace(date, 8, SauceToday());
     EXPECT_EQ(saved, expected) << c.what;
   }
-  // Without the end byte the reader takes the record for text, as it takes any bytes; the
-  // record still ends the saved file, behind a 1Ah of its own.
-  SauceReset();
-  std::string saved = OpenAndSave(Picture + Record("19950901", 5, 0));
-  ASSERT_GE(saved.size(), SauceRecordBytes + 1);
-  EXPECT_EQ(saved.substr(saved.size() - SauceRecordBytes, 7), "SAUCE00");
-  EXPECT_EQ(saved[saved.size() - SauceRecordBytes - 1], '\x1A');
-  // A damaged record or a cut one leaves nothing behind.
-  for (const std::string& file : {Eof + Record("19950901", 0, 200),
+  // A damaged record or a cut one leaves nothing behind; a damaged one is no picture text
+  // either, with or without the end byte before it.
+  for (const std::string& file : {Eof + Record("19950901", 0, 200), Record("19950901", 0, 200),
                                   Picture + Eof + Record("19950901", 20, 0).substr(0, 100)}) {
     SauceReset();
-    saved = OpenAndSave(file);
+    std::string saved = OpenAndSave(file);
     EXPECT_EQ(saved.find("SAUCE00"), std::string::npos);
     EXPECT_EQ(saved.find('\x1A'), std::string::npos);
   }
@@ -174,7 +194,12 @@ TEST_F(ConvertSauce, TheConverterKeepsTheRecordAndShowsItsFields) {
   WriteHost(dir + "/in.ans", Picture + Eof + Comments(1) + Record("19950901", 20, 1));
   ASSERT_EQ(Converter(dir + "/in.ans " + dir + "/out.ans", dir).code, 0);
   EXPECT_EQ(ReadHost(dir + "/out.ans"),
-            Picture + Eof + Comments(1) + Record(SauceToday(), static_cast<uint32_t>(Picture.size()), 1));
+            Picture + Eof + Comments(1) + Record(SauceToday(), static_cast<uint32_t>(Picture.size()), 1, Saved));
+  // A record with no end byte before it is no part of the picture, and is written once.
+  WriteHost(dir + "/bare.ans", Picture + Record("19950901", 20, 0, {1, 1, 160, 50}));
+  ASSERT_EQ(Converter(dir + "/bare.ans " + dir + "/bare-out.ans", dir).code, 0);
+  EXPECT_EQ(ReadHost(dir + "/bare-out.ans"),
+            Picture + Eof + Record(SauceToday(), static_cast<uint32_t>(Picture.size()), 0, Saved));
   ToolOutput info = Converter("--info " + dir + "/in.ans", dir);
   EXPECT_EQ(info.code, 0);
   EXPECT_EQ(info.out,
@@ -205,6 +230,6 @@ TEST_F(ConvertSauce, ABatchKeepsEachFilesOwnRecord) {
   WriteHost(dir + "/b.ans", Picture);
   ASSERT_EQ(Converter("--to ans --out-dir " + dir + "/out -j 1 " + dir + "/a.ans " + dir + "/b.ans", dir).code, 0);
   EXPECT_EQ(ReadHost(dir + "/out/a.ans"),
-            Picture + Eof + Record(SauceToday(), static_cast<uint32_t>(Picture.size()), 0));
+            Picture + Eof + Record(SauceToday(), static_cast<uint32_t>(Picture.size()), 0, Saved));
   EXPECT_EQ(ReadHost(dir + "/out/b.ans"), Picture);
 }

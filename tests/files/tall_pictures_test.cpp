@@ -106,13 +106,13 @@ TEST(TallPictures, TrailingBlankRowsAreLeftOutAndBlankRowsBetweenKept) {
   CanvasReset();
   PictureRows rows(120, BlankRow());
   rows[70].Chars[5] = 'x';
-  rows[100].Backs[0] = 4;  // a coloured blank is not written
+  rows[100].Backs[0] = 4;  // a blank on blue shows, so it is written
+  rows[110].Fores[0] = 4;  // a blank's foreground shows nothing
   ReplacePicture(rows);
-  std::string ansi = EncodeAnsi();
-  EXPECT_EQ(Lines(ansi), 72u);
-  EXPECT_EQ(Lines(EncodePlainText()), 71u);
-  EXPECT_TRUE(RowsBlankFrom(71));
-  EXPECT_FALSE(RowsBlankFrom(70));
+  EXPECT_EQ(Lines(EncodeAnsi()), 102u);
+  EXPECT_EQ(Lines(EncodePlainText()), 101u);
+  EXPECT_TRUE(RowsBlankFrom(101));
+  EXPECT_FALSE(RowsBlankFrom(100));
 }
 
 TEST(TallPictures, ConverterPaintsEveryRow) {

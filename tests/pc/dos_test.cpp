@@ -504,6 +504,22 @@ TEST_F(Dos, SaveThroughASymbolicLinkWritesItsTargetAndKeepsTheLink) {
   EXPECT_EQ(ListHost(Root + "/art"), (std::vector<std::string>{"file.ans", "sub"}));
 }
 
+// The editor's save follows the kernel's rule for links in a sticky folder everybody may
+// write into: another user's link there does not lead the save onto a file of this user.
+TEST_F(Dos, SaveThroughAnotherUsersLinkInAStickyFolderIsRefused) {
+  fs::create_directories(Root + "/shared");
+  ASSERT_EQ(chmod((Root + "/shared").c_str(), 01777), 0);
+  fs::create_symlink("../art/file.ans", Root + "/shared/link.ans");
+  if (geteuid() != 0 || lchown((Root + "/shared/link.ans").c_str(), 65534, 65534) != 0)
+    GTEST_SKIP() << "needs root to plant a link of another user";
+  EXPECT_EQ(pc::DosSaveFile("D:\\shared\\link.ans", "planted"), pc::DosAccessDenied);
+  EXPECT_EQ(ReadHost(Root + "/art/file.ans"), "hello");
+  EXPECT_TRUE(fs::is_symlink(Root + "/shared/link.ans"));
+  ASSERT_EQ(chmod((Root + "/shared").c_str(), 0777), 0);  // not sticky: followed
+  EXPECT_EQ(pc::DosSaveFile("D:\\shared\\link.ans", "followed"), pc::DosOk);
+  EXPECT_EQ(ReadHost(Root + "/art/file.ans"), "followed");
+}
+
 TEST_F(Dos, FailingSaveLeavesEverythingAsItWas) {
   std::string ro = Root + "/art/ro.ans";
   WriteHost(ro, "keep");
