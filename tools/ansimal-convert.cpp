@@ -2,6 +2,7 @@
 // screen (.ans, its SAUCE record kept), plain text (.txt) or the canvas painted as the editor
 // paints it (.png); a FIGlet font (.flf) becomes a font module (.chr); --info shows a file's
 // SAUCE record; --to converts many files into one folder, side by side. Paths are host paths.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@
 #include "pc/dos.h"
 #include "hosts/headless/headless.h"
 #include "pc/host_file.h"
+#include "pc/safe_save.h"
 #include "hosts/png.h"
 #include "pc/vga.h"
 #include "textgen/figlet.h"
@@ -222,8 +224,21 @@ static int Info(const std::string& in) {
 // conversion, set the pace. Measured with 2000 pictures, 32 keeps the workers of -j 8 busiest
 // (each group's flush and links then overlap the others' conversions). While the group before
 // is still being placed the worker writes on rather than wait for it, up to SyncGroupMost, so
-// a slow disk makes fewer, larger groups. Each file stays open until placed (512 at most).
-constexpr size_t SyncGroup = 32, SyncGroupMost = 256;
+// a slow disk makes fewer, larger groups. Each file stays open until placed, so two groups
+// must fit in the process's limit of open files: under a low limit the groups are smaller.
+constexpr size_t SyncGroupBest = 32, SyncGroupLargest = 256;
+// Files a process needs open besides its groups: the standard streams, the input, a temporary
+// file being made, the folder while it is tidied or flushed, and what the libraries hold.
+constexpr size_t OtherOpenFiles = 16;
+size_t SyncGroup = SyncGroupBest, SyncGroupMost = SyncGroupLargest;
+
+static void FitGroupsToOpenFileLimit() {
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+  size_t room = limit.rlim_cur > OtherOpenFiles + 2 ? (limit.rlim_cur - OtherOpenFiles) / 2 : 1;
+  SyncGroupMost = std::min(SyncGroupLargest, room);
+  SyncGroup = std::min(SyncGroupBest, SyncGroupMost);
+}
 
 static size_t Report(const std::vector<pc::GroupedSaveFailure>& failures) {
   for (const pc::GroupedSaveFailure& f : failures)
@@ -330,6 +345,7 @@ static int Batch(int argc, char** argv) {
   if (!there) std::filesystem::create_directory(dir, e);
   if (e || !std::filesystem::is_directory(dir, e)) return Fail("cannot write into " + dir + ": " + (e ? e.message() : "not a folder"));
   PlanBatch(dir, "." + kind, std::vector<std::string>(argv + k, argv + argc));
+  FitGroupsToOpenFileLimit();
   pc::TidyFolderOncePerProcess(true);
   pc::GroupSavesPerProcess(true);
   pc::SaveOverLinksPerProcess(true);

@@ -14,5 +14,7 @@ using BatchFinish = size_t (*)();
 int AvailableCores();
 // Runs items 0..count-1 with up to jobs processes, each process ending with finish; the number
 // of items that failed. A worker that dies without finishing counts as one failure more, with
-// a line of its own.
+// a line of its own. An end signal (SIGTERM, SIGINT, SIGHUP), to the caller or to all, stops
+// every process after its item in flight, placed by finish; the items not taken count as
+// failed, with one line. Workers die with a caller that is killed outright.
 size_t RunBatch(size_t count, int jobs, BatchItem item, BatchFinish finish);

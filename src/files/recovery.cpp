@@ -22,6 +22,7 @@
 #include "canvas/undo.h"
 #include "files/ansi_writer.h"
 #include "pc/dos.h"
+#include "pc/safe_save.h"
 #include "ui/dialogs.h"
 #include "ui/error_box.h"
 #include "ui/graphics.h"

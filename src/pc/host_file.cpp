@@ -3,6 +3,7 @@
 #include "pc/host_file.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +40,15 @@ std::string SizeText(size_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
+// The limit itself, so that the message says what to raise.
+static std::string OpenFileLimitReason() {
+  struct rlimit limit;
+  std::string reason = "too many files open at once";
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+    reason += " (the limit of open files, ulimit -n, is " + std::to_string(limit.rlim_cur) + ")";
+  return reason;
+}
+
 std::string HostErrorReason(int err) {
   switch (err) {
     case ENOENT: return "no such file";
@@ -51,6 +61,8 @@ std::string HostErrorReason(int err) {
     case ENOSPC: case EDQUOT: return "no space left on the disk";
     case EFBIG: return "file too large for the file system";
     case EIO: return "input/output error";
+    case EMFILE: return OpenFileLimitReason();
+    case ENFILE: return "too many files open on the whole system";
     default: return std::strerror(err);
   }
 }
@@ -62,6 +74,7 @@ std::string SaveErrorReason(int dosError) {
     case DosDiskWriteError: return "no space left on the disk, or a write error";
     case DosAccessNotKept: return "its group or access list cannot be kept";
     case DosFileExists: return "a file of that name appeared meanwhile";
+    case DosTooManyOpenFiles: return OpenFileLimitReason();
     default: return "DOS error " + std::to_string(dosError);
   }
 }

@@ -10,11 +10,11 @@ volatile std::sig_atomic_t Signalled = 0;  // 1 once an end signal came
 
 static void NoteEndSignal(int) { Signalled = 1; }
 
-void CatchEndSignals() {
+void CatchEndSignals(bool interrupting) {
   struct sigaction sa = {};
   sa.sa_handler = NoteEndSignal;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
+  sa.sa_flags = interrupting ? 0 : SA_RESTART;
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaction(sig, &sa, nullptr);
 }
 

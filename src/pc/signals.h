@@ -3,5 +3,7 @@
 // its next retrace, where it may write files and end.
 #pragma once
 
-void CatchEndSignals();
+// interrupting: a wait in progress (waitpid, sleep) returns with EINTR instead of going on,
+// for a process that must act on the signal while it waits.
+void CatchEndSignals(bool interrupting = false);
 bool EndSignalled();

@@ -12,6 +12,7 @@
 #include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/host_file.h"
+#include "pc/safe_save.h"
 #include "textgen/font_module.h"
 
 namespace {

@@ -39,9 +39,10 @@ struct ToolRun {
   std::string err;
 };
 
-ToolRun Convert(const std::string& dir, const std::string& args) {
+// first: shell commands run before, in the same shell (a ulimit).
+ToolRun Convert(const std::string& dir, const std::string& args, const std::string& first = "") {
   std::string errPath = dir + "/stderr";
-  std::string command = std::string(ANSIMAL_BINARY_DIR) + "/ansimal-convert " + args + " 2>" + errPath + " >/dev/null";
+  std::string command = first + std::string(ANSIMAL_BINARY_DIR) + "/ansimal-convert " + args + " 2>" + errPath + " >/dev/null";
   int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadHost(errPath)};
 }
@@ -332,6 +333,87 @@ TEST_F(ConvertTool, KilledBatchLeavesEveryOutputWholeOrMissing) {
     partial += !names.empty() && names.size() < static_cast<size_t>(Files);
   }
   ::testing::Test::RecordProperty("kills_that_left_some_outputs", partial);
+}
+
+// Under a low limit of open files most of a batch failed, each said to be unreadable: the
+// files a worker holds open for its groups now fit the limit, and the limit is named where
+// it is what stops a file.
+TEST_F(ConvertTool, ABatchFitsALowLimitOfOpenFilesAndNamesTheLimitWhereItStopsAFile) {
+  std::string files;
+  for (int k = 0; k < 300; k++) {
+    std::string f = dir + "/p" + std::to_string(k) + ".ans";
+    WriteHost(f, "\x1B[3" + std::to_string(k % 8) + "mBild " + std::to_string(k) + "\r\n");
+    files += " " + f;
+  }
+  for (const char* jobs : {"-j 1", "-j 2"}) {
+    std::string out = dir + "/out" + (jobs + 3);
+    ToolRun r = Convert(dir, std::string("--to png --out-dir ") + out + " " + jobs + files, "ulimit -n 40; ");
+    EXPECT_EQ(r.exitCode, 0) << jobs << ": " << r.err.substr(0, 300);
+    EXPECT_EQ(ListHost(out).size(), 300u) << jobs;
+  }
+  // Opened before the limit: with three files open, the input is the first that cannot be.
+  std::string command = "(ulimit -n 3; exec " ANSIMAL_BINARY_DIR "/ansimal-convert " + in + " " + dir + "/x.png) 2>" +
+                        dir + "/stderr";
+  int status = std::system(command.c_str());
+  ToolRun r = {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadHost(dir + "/stderr")};
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("too many files open at once (the limit of open files, ulimit -n, is 3)"), std::string::npos)
+      << r.err;
+}
+
+// The processes whose command line names this text (a batch's workers share their caller's).
+int ProcessesNaming(const std::string& text) {
+  int found = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string cmdline = ReadHost(entry.path().string() + "/cmdline");
+    found += cmdline.find(text) != std::string::npos;
+  }
+  return found;
+}
+
+// A batch's workers went on writing thousands of outputs after their caller had been ended.
+// SIGKILL to the caller alone takes its workers with it; SIGTERM to it stops them after the
+// outputs in flight, which are whole, and the caller ends after them.
+TEST_F(ConvertTool, WorkersEndWithTheBatchOnSigtermOrSigkillToItsCallerAlone) {
+  constexpr int Files = 4000;
+  std::vector<std::string> args = {ANSIMAL_BINARY_DIR "/ansimal-convert", "--to", "png", "--out-dir", "", "-j", "3"};
+  for (int k = 0; k < Files; k++) {
+    args.push_back(dir + "/p" + std::to_string(k) + ".ans");
+    WriteHost(args.back(), "\x1B[3" + std::to_string(k % 8) + "m" + std::string(k % 80 + 1, 'x') + "\r\n");
+  }
+  args[4] = dir + "/whole";
+  auto started = std::chrono::steady_clock::now();
+  int status = 0;
+  waitpid(StartBatch(args), &status, 0);
+  auto took = std::chrono::steady_clock::now() - started;
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int sig : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGKILL");
+    std::string out = dir + "/ended" + std::to_string(sig);
+    args[4] = out;
+    pid_t pid = StartBatch(args);
+    std::this_thread::sleep_for(took / 3);
+    ::kill(pid, sig);
+    waitpid(pid, &status, 0);
+    if (sig == SIGTERM) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+      EXPECT_EQ(ProcessesNaming(out), 0) << "workers outlived their caller";
+    } else {
+      for (int wait = 0; wait < 100 && ProcessesNaming(out) > 0; wait++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EXPECT_EQ(ProcessesNaming(out), 0) << "workers outlived their caller";
+    }
+    std::vector<std::string> names = ListHost(out);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(ListHost(out).size(), names.size()) << "outputs still appear";
+    for (const std::string& name : names) {
+      if (sig == SIGKILL && name.rfind(".ansimal-save-", 0) == 0) continue;  // tidied by the next save
+      ASSERT_EQ(name.rfind("p", 0), 0u) << name;
+      EXPECT_EQ(ReadHost(out + "/" + name), ReadHost(dir + "/whole/" + name)) << name << " is not whole";
+    }
+  }
 }
 
 TEST_F(ConvertTool, ManyFilesWithoutKindFolderOrFilesOrWithBadJobsIsRefusedInOneLine) {

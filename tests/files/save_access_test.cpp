@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pc/dos.h"
+#include "pc/safe_save.h"
 #include "support/child_process.h"
 #include "support/host_files.h"
 

@@ -25,6 +25,7 @@
 #include "canvas/canvas.h"
 #include "files/ansi_writer.h"
 #include "pc/dos.h"
+#include "pc/safe_save.h"
 #include "hosts/headless/headless.h"
 #include "support/child_process.h"
 #include "support/host_files.h"

@@ -20,6 +20,7 @@
 #include "pc/dos.h"
 #include "pc/host.h"
 #include "pc/host_file.h"
+#include "pc/safe_save.h"
 #include "support/host_files.h"
 
 namespace fs = std::filesystem;

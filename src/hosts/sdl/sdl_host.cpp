@@ -24,6 +24,7 @@
 #include "hosts/png.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_keys.h"
+#include "hosts/sdl/sdl_state.h"
 #include "hosts/sdl/sdl_stats.h"
 #include "hosts/sdl/sdl_video.h"
 #include "pc/vga.h"
@@ -35,22 +36,11 @@ constexpr uint64_t PollIntervalMicros = 1000;  // Pump looks at SDL's queue at m
 constexpr int ScreenshotSlots = 1000;          // ansimal-000.png .. ansimal-999.png
 constexpr uint64_t RetracePeriodMicros = 1000000 / RetraceHz;
 
-bool Running = false;                      // between StartWindowHost and StopWindowHost
-bool StopsAtExit = false;                  // a program that exits (on a signal) closes the window too
-std::chrono::steady_clock::time_point Epoch;  // host time 0
-uint64_t LastPoll = 0;                     // host time of the last look at the event queue
-uint64_t LastLook = 0;                     // retraces started at the last look at the frame
-uint64_t LastPresent = 0;                  // retraces started at the last present
-uint64_t Presents = 0;                     // frames presented so far
-uint64_t PresentStartMicros = 0;           // host time the last present began
-uint64_t PresentDoneMicros = 0;            // host time just after the last present
-uint64_t LastInputMicros = 0;              // host time of the last key, text or button event
-std::string StartDir;                      // where the program was started: screenshots go here
-FILE* FrameLog = nullptr;                  // the file named by ANSIMAL_FRAME_LOG, if any
+sdl::HostState& H = sdl::State().host;  // the window host's record, its own part
 }  // namespace
 
 static uint64_t HostNow() {
-  auto since = std::chrono::steady_clock::now() - Epoch;
+  auto since = std::chrono::steady_clock::now() - H.Epoch;
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(since).count());
 }
 
@@ -64,10 +54,10 @@ static uint64_t MonotonicMicros() {
 }
 
 static void LogPresent() {
-  std::fprintf(FrameLog, "%llu %llu %016llx\n", static_cast<unsigned long long>(MonotonicMicros()),
-               static_cast<unsigned long long>(PresentDoneMicros - PresentStartMicros),
+  std::fprintf(H.FrameLog, "%llu %llu %016llx\n", static_cast<unsigned long long>(MonotonicMicros()),
+               static_cast<unsigned long long>(H.PresentDoneMicros - H.PresentStartMicros),
                static_cast<unsigned long long>(VramFingerprint()));
-  std::fflush(FrameLog);  // read while the program runs
+  std::fflush(H.FrameLog);  // read while the program runs
 }
 
 // At most one present a retrace, except when the program goes to wait within a retrace of
@@ -76,15 +66,15 @@ static void LogPresent() {
 // look made there).
 static void LookAtFrame(uint64_t now, bool programWaits = false) {
   uint64_t retraces = RetracesAt(now);
-  LastLook = retraces;
-  bool afterInput = programWaits && LastInputMicros && now - LastInputMicros < RetracePeriodMicros;
-  if (retraces == LastPresent && !afterInput) return;
+  H.LastLook = retraces;
+  bool afterInput = programWaits && H.LastInputMicros && now - H.LastInputMicros < RetracePeriodMicros;
+  if (retraces == H.LastPresent && !afterInput) return;
   if (!sdl::ShowFrameIfChanged()) return;
-  PresentStartMicros = now;
-  LastPresent = retraces;
-  Presents++;
-  PresentDoneMicros = HostNow();
-  if (FrameLog) LogPresent();
+  H.PresentStartMicros = now;
+  H.LastPresent = retraces;
+  H.Presents++;
+  H.PresentDoneMicros = HostNow();
+  if (H.FrameLog) LogPresent();
 }
 
 // --- Host keys ---
@@ -93,13 +83,13 @@ static void SaveScreenshot() {
   for (int n = 0; n < ScreenshotSlots; n++) {
     char name[32];
     std::snprintf(name, sizeof name, "/ansimal-%03d.png", n);
-    std::string path = StartDir + name;
+    std::string path = H.StartDir + name;
     struct stat st;
     if (stat(path.c_str(), &st) == 0) continue;
     if (!WriteScreenPng(path)) std::fprintf(stderr, "ansimal: cannot write %s\n", path.c_str());
     return;
   }
-  std::fprintf(stderr, "ansimal: no free screenshot name left in %s\n", StartDir.c_str());
+  std::fprintf(stderr, "ansimal: no free screenshot name left in %s\n", H.StartDir.c_str());
 }
 
 // F11 fullscreen, Shift+F11 display mode, Alt+Enter fullscreen, F12 screenshot.
@@ -162,7 +152,7 @@ static bool IsInput(Uint32 type) {
 }
 
 static void Handle(const SDL_Event& e) {
-  if (IsInput(e.type)) LastInputMicros = HostNow();
+  if (IsInput(e.type)) H.LastInputMicros = HostNow();
   switch (e.type) {
     case SDL_QUIT:
       CloseRequested = true;
@@ -225,8 +215,8 @@ static bool WaitEvents(uint64_t micros) {
 // --- The host ---
 
 static void HostAdvanceTo(uint64_t target) {
-  if (!Running) {
-    std::this_thread::sleep_until(Epoch + std::chrono::microseconds(target));
+  if (!H.Running) {
+    std::this_thread::sleep_until(H.Epoch + std::chrono::microseconds(target));
     return;
   }
   uint64_t now = HostNow();
@@ -236,39 +226,39 @@ static void HostAdvanceTo(uint64_t target) {
     now = HostNow();
     // At the target the program runs on and its next wait or poll looks at the frame, so an
     // idle program costs one look a retrace, not two.
-    if (now < target && RetracesAt(now) != LastLook) LookAtFrame(now);
+    if (now < target && RetracesAt(now) != H.LastLook) LookAtFrame(now);
   }
-  LastPoll = now;
+  H.LastPoll = now;
 }
 
 // The frame is shown first, then the wait ends at the target or with the first event.
 static void HostIdle(uint64_t target) {
-  if (!Running) return HostAdvanceTo(target);
+  if (!H.Running) return HostAdvanceTo(target);
   uint64_t now = HostNow();
   LookAtFrame(now, true);
   while (now < target && !WaitEvents(target - now)) now = HostNow();
-  LastPoll = HostNow();
+  H.LastPoll = HostNow();
 }
 
 static void HostPump() {
-  if (!Running) return;
+  if (!H.Running) return;
   uint64_t now = HostNow();
-  if (now - LastPoll < PollIntervalMicros) return;
-  LastPoll = now;
+  if (now - H.LastPoll < PollIntervalMicros) return;
+  H.LastPoll = now;
   DrainEvents();
-  if (RetracesAt(now) != LastLook) LookAtFrame(now);
+  if (RetracesAt(now) != H.LastLook) LookAtFrame(now);
 }
 
 static void HostTone(int hz) {
-  if (Running) sdl::Tone(hz);
+  if (H.Running) sdl::Tone(hz);
 }
 
 static void HostSetClipboard(const std::string& utf8) {
-  if (Running) SDL_SetClipboardText(utf8.c_str());
+  if (H.Running) SDL_SetClipboardText(utf8.c_str());
 }
 
 static std::string HostGetClipboard() {
-  if (!Running) return {};
+  if (!H.Running) return {};
   char* text = SDL_GetClipboardText();  // "" when empty or on failure, never null
   std::string utf8 = text ? text : "";
   SDL_free(text);
@@ -322,14 +312,14 @@ bool StartWindowHost(std::string& error) {
     return false;
   }
   char dir[PATH_MAX];
-  StartDir = getcwd(dir, sizeof dir) ? dir : ".";
-  Epoch = std::chrono::steady_clock::now();
-  LastPoll = LastLook = LastPresent = Presents = PresentStartMicros = PresentDoneMicros = 0;
-  LastInputMicros = 0;
+  H.StartDir = getcwd(dir, sizeof dir) ? dir : ".";
+  H.Epoch = std::chrono::steady_clock::now();
+  H.LastPoll = H.LastLook = H.LastPresent = H.Presents = H.PresentStartMicros = H.PresentDoneMicros = 0;
+  H.LastInputMicros = 0;
   const char* log = std::getenv("ANSIMAL_FRAME_LOG");
-  FrameLog = log && *log ? std::fopen(log, "w") : nullptr;
-  Running = true;
-  if (!StopsAtExit) StopsAtExit = std::atexit(StopWindowHost) == 0;
+  H.FrameLog = log && *log ? std::fopen(log, "w") : nullptr;
+  H.Running = true;
+  if (!H.StopsAtExit) H.StopsAtExit = std::atexit(StopWindowHost) == 0;
   InstallHost({HostNow, HostAdvanceTo, HostPump, HostTone, HostIdle, HostSetClipboard, HostGetClipboard,
                sdl::SetTitle});
   ResetMachine();
@@ -340,19 +330,24 @@ bool StartWindowHost(std::string& error) {
 }
 
 void StopWindowHost() {
-  if (!Running) return;
-  Running = false;
-  if (FrameLog) std::fclose(FrameLog);
-  FrameLog = nullptr;
+  if (!H.Running) return;
+  H.Running = false;
+  if (H.FrameLog) std::fclose(H.FrameLog);
+  H.FrameLog = nullptr;
   sdl::CloseAudio();
   sdl::CloseVideo();
   SDL_Quit();
 }
 
 namespace sdl {
-uint64_t FramesPresented() { return Presents; }
-uint64_t LastPresentStartMicros() { return PresentStartMicros; }
-uint64_t LastPresentMicros() { return PresentDoneMicros; }
+SdlState& State() {
+  static SdlState state;
+  return state;
+}
+
+uint64_t FramesPresented() { return H.Presents; }
+uint64_t LastPresentStartMicros() { return H.PresentStartMicros; }
+uint64_t LastPresentMicros() { return H.PresentDoneMicros; }
 }  // namespace sdl
 
 }  // namespace pc

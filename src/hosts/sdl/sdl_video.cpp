@@ -19,6 +19,7 @@
 #include "pc/mouse_driver.h"
 #include "hosts/pointer_arrow.h"
 #include "hosts/scaler.h"
+#include "hosts/sdl/sdl_state.h"
 #include "hosts/sdl/sdl_stats.h"
 #include "hosts/view_rect.h"
 #include "pc/vga.h"
@@ -31,40 +32,7 @@ constexpr int DecorationAllowance = 64;  // pixels of title bar and panels kept 
 
 constexpr uint32_t Black = 0x000000, White = 0xFFFFFF;
 
-// A frame as shown: colour indices of every pixel (screen colours, pointer) and their colours.
-struct Frame {
-  uint32_t colours[FrameColours];           // 0xRRGGBB of each index
-  uint8_t pixels[ScreenHeight][ScreenWidth];  // frame colour indices
-};
-
-enum class Path { Surface, Renderer };
-
-SDL_Window* Window = nullptr;
-Path Way = Path::Surface;                 // how frames reach the window
-// Surface path: the layout the scaler was set up for; a change of any redraws everything.
-int SurfaceW = 0, SurfaceH = 0;
-ViewMode ScaledMode = ViewMode::Monitor43;
-bool ScalerReady = false;
-// Renderer path:
-SDL_Renderer* Renderer = nullptr;
-SDL_Texture* ScreenTexture = nullptr;     // 640x350, the frame with the pointer
-SDL_Texture* Prescaled = nullptr;         // the whole-factor step of the 4:3 mode
-int PrescaledW = 0, PrescaledH = 0;       // its size in pixels
-bool TargetsWork = false;                 // the renderer can draw into textures
-ViewMode Mode = ViewMode::Monitor43;
-bool Repaint = true;                      // the window must be drawn even if the frame is the same
-Frame Shown;                              // the frame on show
-Frame Next;                               // the frame being composed
-// What the frame on show was composed from, so that an unchanged screen costs one compare.
-struct Sources {
-  uint32_t colours[ScreenColours];          // 0xRRGGBB of each screen colour
-  bool pointerVisible;
-  int pointerX, pointerY;                   // screen pixels, 0 while hidden
-  bool operator==(const Sources&) const = default;
-};
-Sources ShownSources{};
-uint8_t ShownVram[ScreenHeight][ScreenWidth];  // the framebuffer the frame on show came from
-uint64_t ShownWrites = ~uint64_t{0};           // VramWrites when ShownVram was last compared
+VideoState& V = State().video;  // the window host's record, its video part
 }  // namespace
 
 static void DrawPointer(uint8_t pixels[ScreenHeight][ScreenWidth], int px, int py) {
@@ -84,47 +52,47 @@ static void ComposeFrame(Frame& f) {
 static void UploadFrame() {
   void* raw;
   int pitch;
-  if (SDL_LockTexture(ScreenTexture, nullptr, &raw, &pitch) != 0) return;
+  if (SDL_LockTexture(V.ScreenTexture, nullptr, &raw, &pitch) != 0) return;
   uint32_t argb[FrameColours];
-  for (int c = 0; c < FrameColours; c++) argb[c] = 0xFF000000 | Shown.colours[c];
+  for (int c = 0; c < FrameColours; c++) argb[c] = 0xFF000000 | V.Shown.colours[c];
   for (int y = 0; y < ScreenHeight; y++) {
     uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(raw) + y * pitch);
-    for (int x = 0; x < ScreenWidth; x++) row[x] = argb[Shown.pixels[y][x]];
+    for (int x = 0; x < ScreenWidth; x++) row[x] = argb[V.Shown.pixels[y][x]];
   }
-  SDL_UnlockTexture(ScreenTexture);
+  SDL_UnlockTexture(V.ScreenTexture);
 }
 
 static bool EnsurePrescaled(int w, int h) {
-  if (Prescaled && PrescaledW == w && PrescaledH == h) return true;
-  if (Prescaled) SDL_DestroyTexture(Prescaled);
-  Prescaled = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-  if (!Prescaled) return false;
-  SDL_SetTextureScaleMode(Prescaled, SDL_ScaleModeLinear);
-  PrescaledW = w;
-  PrescaledH = h;
+  if (V.Prescaled && V.PrescaledW == w && V.PrescaledH == h) return true;
+  if (V.Prescaled) SDL_DestroyTexture(V.Prescaled);
+  V.Prescaled = SDL_CreateTexture(V.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!V.Prescaled) return false;
+  SDL_SetTextureScaleMode(V.Prescaled, SDL_ScaleModeLinear);
+  V.PrescaledW = w;
+  V.PrescaledH = h;
   return true;
 }
 
 static void Render() {
   int outW, outH;
-  SDL_GetRendererOutputSize(Renderer, &outW, &outH);
-  ViewLayout layout = LayoutView(outW, outH, Mode);
+  SDL_GetRendererOutputSize(V.Renderer, &outW, &outH);
+  ViewLayout layout = LayoutView(outW, outH, V.Mode);
   SDL_Rect dest = {layout.dest.x, layout.dest.y, layout.dest.w, layout.dest.h};
-  SDL_SetRenderTarget(Renderer, nullptr);
-  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(Renderer);
-  bool twoSteps = Mode == ViewMode::Monitor43 && TargetsWork &&
+  SDL_SetRenderTarget(V.Renderer, nullptr);
+  SDL_SetRenderDrawColor(V.Renderer, 0, 0, 0, 255);
+  SDL_RenderClear(V.Renderer);
+  bool twoSteps = V.Mode == ViewMode::Monitor43 && V.TargetsWork &&
                   EnsurePrescaled(ScreenWidth * layout.prescaleX, ScreenHeight * layout.prescaleY);
-  SDL_SetTextureScaleMode(ScreenTexture, Mode == ViewMode::Monitor43 && !twoSteps
+  SDL_SetTextureScaleMode(V.ScreenTexture, V.Mode == ViewMode::Monitor43 && !twoSteps
                                              ? SDL_ScaleModeLinear
                                              : SDL_ScaleModeNearest);
   if (twoSteps) {
-    SDL_SetRenderTarget(Renderer, Prescaled);
-    SDL_RenderCopy(Renderer, ScreenTexture, nullptr, nullptr);
-    SDL_SetRenderTarget(Renderer, nullptr);
-    SDL_RenderCopy(Renderer, Prescaled, nullptr, &dest);
+    SDL_SetRenderTarget(V.Renderer, V.Prescaled);
+    SDL_RenderCopy(V.Renderer, V.ScreenTexture, nullptr, nullptr);
+    SDL_SetRenderTarget(V.Renderer, nullptr);
+    SDL_RenderCopy(V.Renderer, V.Prescaled, nullptr, &dest);
   } else {
-    SDL_RenderCopy(Renderer, ScreenTexture, nullptr, &dest);
+    SDL_RenderCopy(V.Renderer, V.ScreenTexture, nullptr, &dest);
   }
 }
 
@@ -134,10 +102,10 @@ static void Render() {
 // that the window gets few rectangles; false when no row from there on changed.
 static bool NextChangedRows(int from, int& first, int& last) {
   first = from;
-  while (first < ScreenHeight && std::memcmp(Next.pixels[first], Shown.pixels[first], ScreenWidth) == 0) first++;
+  while (first < ScreenHeight && std::memcmp(V.Next.pixels[first], V.Shown.pixels[first], ScreenWidth) == 0) first++;
   if (first == ScreenHeight) return false;
   last = first;
-  while (last + 1 < ScreenHeight && std::memcmp(Next.pixels[last + 1], Shown.pixels[last + 1], ScreenWidth) != 0)
+  while (last + 1 < ScreenHeight && std::memcmp(V.Next.pixels[last + 1], V.Shown.pixels[last + 1], ScreenWidth) != 0)
     last++;
   return true;
 }
@@ -150,31 +118,31 @@ static PixelFormat FormatOf(const SDL_PixelFormat* f) {
 // or when the window may have lost its contents (SDL may hand out a new surface then, even of
 // the same size), otherwise only the rows that show changed screen rows.
 static bool PresentToSurface(bool repaint) {
-  SDL_Surface* surface = SDL_GetWindowSurface(Window);
+  SDL_Surface* surface = SDL_GetWindowSurface(V.Window);
   if (!surface || surface->format->BytesPerPixel != 4) return false;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
   uint32_t* out = static_cast<uint32_t*>(surface->pixels);
   int pitch = surface->pitch / 4;
-  bool relayout = repaint || !ScalerReady || surface->w != SurfaceW || surface->h != SurfaceH || Mode != ScaledMode ||
-                  std::memcmp(Next.colours, Shown.colours, sizeof Next.colours) != 0;
+  bool relayout = repaint || !V.ScalerReady || surface->w != V.SurfaceW || surface->h != V.SurfaceH || V.Mode != V.ScaledMode ||
+                  std::memcmp(V.Next.colours, V.Shown.colours, sizeof V.Next.colours) != 0;
   constexpr int MaxRects = 32;  // more runs than this: the rest goes as one
   SDL_Rect rects[MaxRects];
   int count = 0;
   if (relayout) {
-    ScalerSetup(surface->w, surface->h, Mode, Next.colours, FormatOf(surface->format));
-    SurfaceW = surface->w;
-    SurfaceH = surface->h;
-    ScaledMode = Mode;
-    ScalerReady = true;
+    ScalerSetup(surface->w, surface->h, V.Mode, V.Next.colours, FormatOf(surface->format));
+    V.SurfaceW = surface->w;
+    V.SurfaceH = surface->h;
+    V.ScaledMode = V.Mode;
+    V.ScalerReady = true;
     FillBorders(out, pitch);
-    ScaleRows(Next.pixels, out, pitch, {0, surface->h - 1});
+    ScaleRows(V.Next.pixels, out, pitch, {0, surface->h - 1});
   } else {
     int first, last;
     for (int from = 0; NextChangedRows(from, first, last); from = last + 1) {
       if (count == MaxRects) last = ScreenHeight - 1;
       OutputRows rows = OutputRowsShowing(first, last);
       if (rows.first > rows.last) continue;  // rows a small window leaves out
-      ScaleRows(Next.pixels, out, pitch, rows);
+      ScaleRows(V.Next.pixels, out, pitch, rows);
       ViewRect d = ScalerDest();
       if (count < MaxRects)
         rects[count++] = {d.x, rows.first, d.w, rows.last - rows.first + 1};
@@ -183,8 +151,8 @@ static bool PresentToSurface(bool repaint) {
     }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (relayout) return SDL_UpdateWindowSurface(Window) == 0;
-  return count == 0 || SDL_UpdateWindowSurfaceRects(Window, rects, count) == 0;
+  if (relayout) return SDL_UpdateWindowSurface(V.Window) == 0;
+  return count == 0 || SDL_UpdateWindowSurfaceRects(V.Window, rects, count) == 0;
 }
 
 static Sources CurrentSources() {
@@ -197,53 +165,53 @@ static Sources CurrentSources() {
 }
 
 bool ShowFrameIfChanged() {
-  if (!Window) return false;
+  if (!V.Window) return false;
   Sources now = CurrentSources();
-  bool drawn = VramWrites != ShownWrites;
-  ShownWrites = VramWrites;
-  if (!Repaint && now == ShownSources && (!drawn || std::memcmp(Vram, ShownVram, sizeof ShownVram) == 0)) return false;
-  ShownSources = now;
-  std::memcpy(ShownVram, Vram, sizeof ShownVram);
-  ComposeFrame(Next);
-  bool same = std::memcmp(&Next, &Shown, sizeof Next) == 0;
-  if (same && !Repaint) return false;
-  if (Way == Path::Surface) {
-    bool sent = PresentToSurface(Repaint);
-    Shown = Next;
-    Repaint = !sent;  // all again next time, the window may show anything now
+  bool drawn = VramWrites != V.ShownWrites;
+  V.ShownWrites = VramWrites;
+  if (!V.Repaint && now == V.ShownSources && (!drawn || std::memcmp(Vram, V.ShownVram, sizeof V.ShownVram) == 0)) return false;
+  V.ShownSources = now;
+  std::memcpy(V.ShownVram, Vram, sizeof V.ShownVram);
+  ComposeFrame(V.Next);
+  bool same = std::memcmp(&V.Next, &V.Shown, sizeof V.Next) == 0;
+  if (same && !V.Repaint) return false;
+  if (V.Way == Path::Surface) {
+    bool sent = PresentToSurface(V.Repaint);
+    V.Shown = V.Next;
+    V.Repaint = !sent;  // all again next time, the window may show anything now
     return sent;
   } else {
     if (!same) {
-      Shown = Next;
+      V.Shown = V.Next;
       UploadFrame();
     }
     Render();
-    SDL_RenderPresent(Renderer);
+    SDL_RenderPresent(V.Renderer);
   }
-  Repaint = false;
+  V.Repaint = false;
   return true;
 }
 
-void RepaintNeeded() { Repaint = true; }
+void RepaintNeeded() { V.Repaint = true; }
 
 // The output's size in pixels.
 static void OutputSize(int& w, int& h) {
-  if (Way == Path::Renderer) {
-    SDL_GetRendererOutputSize(Renderer, &w, &h);
+  if (V.Way == Path::Renderer) {
+    SDL_GetRendererOutputSize(V.Renderer, &w, &h);
     return;
   }
-  SDL_Surface* surface = SDL_GetWindowSurface(Window);
+  SDL_Surface* surface = SDL_GetWindowSurface(V.Window);
   w = surface ? surface->w : 1;
   h = surface ? surface->h : 1;
 }
 
 std::string RendererDescription() {
-  if (!Window) return "";
+  if (!V.Window) return "";
   int w, h;
   OutputSize(w, h);
   SDL_RendererInfo info;
-  std::string name = Way == Path::Surface ? "surface"
-                     : SDL_GetRendererInfo(Renderer, &info) == 0 ? info.name : "renderer";
+  std::string name = V.Way == Path::Surface ? "surface"
+                     : SDL_GetRendererInfo(V.Renderer, &info) == 0 ? info.name : "renderer";
   return name + " " + std::to_string(w) + "x" + std::to_string(h);
 }
 
@@ -254,7 +222,7 @@ static void OpeningSize(int& w, int& h) {
     deskW = usable.w;
     deskH = usable.h - DecorationAllowance;
   }
-  PreferredWindowSize(deskW, deskH, Mode, w, h);
+  PreferredWindowSize(deskW, deskH, V.Mode, w, h);
 }
 
 // The surface unless asked otherwise, or unless the window has more pixels than points: there
@@ -264,20 +232,20 @@ static Path ChoosePath() {
   if (asked && std::strcmp(asked, "renderer") == 0) return Path::Renderer;
   if (asked && std::strcmp(asked, "surface") == 0) return Path::Surface;
   int w, h, pw, ph;
-  SDL_GetWindowSize(Window, &w, &h);
-  SDL_GetWindowSizeInPixels(Window, &pw, &ph);
+  SDL_GetWindowSize(V.Window, &w, &h);
+  SDL_GetWindowSizeInPixels(V.Window, &pw, &ph);
   return pw > w || ph > h ? Path::Renderer : Path::Surface;
 }
 
 static bool OpenRenderer() {
-  Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_TARGETTEXTURE);
-  if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, 0);
-  if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-  if (Renderer)
-    ScreenTexture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888,
+  V.Renderer = SDL_CreateRenderer(V.Window, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (!V.Renderer) V.Renderer = SDL_CreateRenderer(V.Window, -1, 0);
+  if (!V.Renderer) V.Renderer = SDL_CreateRenderer(V.Window, -1, SDL_RENDERER_SOFTWARE);
+  if (V.Renderer)
+    V.ScreenTexture = SDL_CreateTexture(V.Renderer, SDL_PIXELFORMAT_ARGB8888,
                                       SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
-  if (!ScreenTexture) return false;
-  TargetsWork = SDL_RenderTargetSupported(Renderer);
+  if (!V.ScreenTexture) return false;
+  V.TargetsWork = SDL_RenderTargetSupported(V.Renderer);
   UploadFrame();
   return true;
 }
@@ -286,27 +254,27 @@ static bool OpenRenderer() {
 // Mesa's software OpenGL: a dozen threads); the plain one is what this path is for.
 static bool SurfaceWorks() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Surface* surface = SDL_GetWindowSurface(Window);
+  SDL_Surface* surface = SDL_GetWindowSurface(V.Window);
   return surface && surface->format->BytesPerPixel == 4;
 }
 
 bool OpenVideo(std::string& error) {
   int w, h;
   OpeningSize(w, h);
-  Window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+  V.Window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!Window) {
+  if (!V.Window) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
-  Shown = Frame{};
-  ShownSources = Sources{};
-  std::memset(ShownVram, 0, sizeof ShownVram);
-  ShownWrites = ~uint64_t{0};
-  Way = ChoosePath();
-  bool ready = Way == Path::Surface && SurfaceWorks();
+  V.Shown = Frame{};
+  V.ShownSources = Sources{};
+  std::memset(V.ShownVram, 0, sizeof V.ShownVram);
+  V.ShownWrites = ~uint64_t{0};
+  V.Way = ChoosePath();
+  bool ready = V.Way == Path::Surface && SurfaceWorks();
   if (!ready) {
-    Way = Path::Renderer;
+    V.Way = Path::Renderer;
     ready = OpenRenderer();
   }
   if (!ready) {
@@ -315,55 +283,55 @@ bool OpenVideo(std::string& error) {
     return false;
   }
   SDL_ShowCursor(SDL_DISABLE);
-  Repaint = true;
+  V.Repaint = true;
   return true;
 }
 
 void CloseVideo() {
-  if (Prescaled) SDL_DestroyTexture(Prescaled);
-  if (ScreenTexture) SDL_DestroyTexture(ScreenTexture);
-  if (Renderer) SDL_DestroyRenderer(Renderer);
-  if (Window) SDL_DestroyWindow(Window);
-  Prescaled = ScreenTexture = nullptr;
-  PrescaledW = PrescaledH = 0;
-  Renderer = nullptr;
-  Window = nullptr;
-  ScalerReady = false;
-  Mode = ViewMode::Monitor43;
+  if (V.Prescaled) SDL_DestroyTexture(V.Prescaled);
+  if (V.ScreenTexture) SDL_DestroyTexture(V.ScreenTexture);
+  if (V.Renderer) SDL_DestroyRenderer(V.Renderer);
+  if (V.Window) SDL_DestroyWindow(V.Window);
+  V.Prescaled = V.ScreenTexture = nullptr;
+  V.PrescaledW = V.PrescaledH = 0;
+  V.Renderer = nullptr;
+  V.Window = nullptr;
+  V.ScalerReady = false;
+  V.Mode = ViewMode::Monitor43;
 }
 
 // X11 takes a title through the character type of the locale, and under the C locale the
 // program runs in, a title with an en dash or an umlaut would never reach the window manager's
 // UTF-8 name; the title alone is set in a UTF-8 one.
 void SetTitle(const char* utf8) {
-  if (!Window) return;
+  if (!V.Window) return;
   std::string before = setlocale(LC_CTYPE, nullptr);
   bool utf8Locale = setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
-  SDL_SetWindowTitle(Window, utf8);
+  SDL_SetWindowTitle(V.Window, utf8);
   if (utf8Locale) setlocale(LC_CTYPE, before.c_str());
 }
 
 void ToggleFullscreen() {
-  bool full = SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  Repaint = true;
+  bool full = SDL_GetWindowFlags(V.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(V.Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  V.Repaint = true;
 }
 
 void ToggleViewMode() {
-  Mode = Mode == ViewMode::Monitor43 ? ViewMode::SquarePixels : ViewMode::Monitor43;
-  Repaint = true;
+  V.Mode = V.Mode == ViewMode::Monitor43 ? ViewMode::SquarePixels : ViewMode::Monitor43;
+  V.Repaint = true;
 }
 
-void ResizeWindow(int w, int h) { SDL_SetWindowSize(Window, w, h); }
+void ResizeWindow(int w, int h) { SDL_SetWindowSize(V.Window, w, h); }
 
 bool ReadWindowPixels(std::vector<uint32_t>& rgb, int& w, int& h) {
   OutputSize(w, h);
   rgb.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-  if (Way == Path::Renderer) {
+  if (V.Way == Path::Renderer) {
     Render();  // the frame on show, drawn again into the back buffer that is read
-    return SDL_RenderReadPixels(Renderer, nullptr, SDL_PIXELFORMAT_RGB888, rgb.data(), w * 4) == 0;
+    return SDL_RenderReadPixels(V.Renderer, nullptr, SDL_PIXELFORMAT_RGB888, rgb.data(), w * 4) == 0;
   }
-  SDL_Surface* surface = SDL_GetWindowSurface(Window);
+  SDL_Surface* surface = SDL_GetWindowSurface(V.Window);
   if (!surface) return false;
   return SDL_ConvertPixels(w, h, surface->format->format, surface->pixels, surface->pitch, SDL_PIXELFORMAT_RGB888,
                            rgb.data(), w * 4) == 0;
@@ -371,9 +339,9 @@ bool ReadWindowPixels(std::vector<uint32_t>& rgb, int& w, int& h) {
 
 void WindowToScreen(int wx, int wy, int& sx, int& sy) {
   int winW, winH, outW, outH;
-  SDL_GetWindowSize(Window, &winW, &winH);
+  SDL_GetWindowSize(V.Window, &winW, &winH);
   OutputSize(outW, outH);
-  WindowPointToScreen(wx, wy, winW, winH, outW, outH, Mode, sx, sy);
+  WindowPointToScreen(wx, wy, winW, winH, outW, outH, V.Mode, sx, sy);
 }
 
 }  // namespace pc::sdl

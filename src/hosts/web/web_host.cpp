@@ -86,24 +86,28 @@ struct Look {
   bool operator==(const Look&) const = default;
 };
 
-bool Running = false;
-double EpochMs = 0;          // performance.now() at host time 0
-uint64_t LastLook = 0;       // retraces started at the last look at the frame
-uint64_t LastPresent = 0;    // retraces started at the last present
-ViewMode Mode = ViewMode::Monitor43;
-Look Shown{};
-uint8_t ShownVram[ScreenHeight][ScreenWidth];
-uint64_t ShownWrites = ~uint64_t{0};  // VramWrites when ShownVram was last compared
-uint32_t Rgba[ScreenHeight * ScreenWidth];  // the frame handed to the page, bytes R, G, B, A
-int CssW = 1, CssH = 1;      // the canvas in CSS pixels, for pointer positions
-std::string StateFolder;     // last folder and unsaved flag told to the page
-int StateUnsaved = -1;
-bool (*UnsavedQuery)() = nullptr;
-int EventsWaiting = 0;       // set by the page when it queues an event
+// The page host's state, all of it in one record.
+struct WebState {
+  bool Running = false;        // between StartWebHost and StopWebHost
+  double EpochMs = 0;          // performance.now() at host time 0
+  uint64_t LastLook = 0;       // retraces started at the last look at the frame
+  uint64_t LastPresent = 0;    // retraces started at the last present
+  ViewMode Mode = ViewMode::Monitor43;  // switched by Shift+F11
+  Look Shown{};                // what the page shows besides the framebuffer
+  uint8_t ShownVram[ScreenHeight][ScreenWidth]{};  // the framebuffer the frame on show came from
+  uint64_t ShownWrites = ~uint64_t{0};  // VramWrites when ShownVram was last compared
+  uint32_t Rgba[ScreenHeight * ScreenWidth]{};  // the frame handed to the page, bytes R, G, B, A
+  int CssW = 1, CssH = 1;      // the canvas in CSS pixels, for pointer positions
+  std::string StateFolder;     // last folder and unsaved flag told to the page
+  int StateUnsaved = -1;
+  bool (*UnsavedQuery)() = nullptr;  // the program's answer to "unsaved changes?"
+  int EventsWaiting = 0;       // set by the page when it queues an event
+};
+WebState W;  // the one instance
 }  // namespace
 
 static uint64_t HostNow() {
-  double ms = emscripten_get_now() - EpochMs;
+  double ms = emscripten_get_now() - W.EpochMs;
   return ms <= 0 ? 0 : static_cast<uint64_t>(ms * 1000);
 }
 
@@ -116,20 +120,20 @@ static uint32_t PagePixel(uint32_t rgb) {
 
 static void ComposeFrame(bool withPointer) {
   uint32_t colours[ScreenColours];
-  for (int c = 0; c < ScreenColours; c++) colours[c] = PagePixel(Shown.colours[c]);
+  for (int c = 0; c < ScreenColours; c++) colours[c] = PagePixel(W.Shown.colours[c]);
   for (int y = 0; y < ScreenHeight; y++)
-    for (int x = 0; x < ScreenWidth; x++) Rgba[y * ScreenWidth + x] = colours[ShownVram[y][x] & 0x0F];
-  if (withPointer && Shown.pointerVisible)
-    ForEachArrowPixel(Shown.pointerX, Shown.pointerY, [](int x, int y, bool outline) {
-      Rgba[y * ScreenWidth + x] = PagePixel(outline ? 0x000000 : 0xFFFFFF);
+    for (int x = 0; x < ScreenWidth; x++) W.Rgba[y * ScreenWidth + x] = colours[W.ShownVram[y][x] & 0x0F];
+  if (withPointer && W.Shown.pointerVisible)
+    ForEachArrowPixel(W.Shown.pointerX, W.Shown.pointerY, [](int x, int y, bool outline) {
+      W.Rgba[y * ScreenWidth + x] = PagePixel(outline ? 0x000000 : 0xFFFFFF);
     });
 }
 
 static Look CurrentLook() {
   int sizes[4];
   ansimal_view_size(sizes);
-  CssW = std::max(sizes[0], 1);
-  CssH = std::max(sizes[1], 1);
+  W.CssW = std::max(sizes[0], 1);
+  W.CssH = std::max(sizes[1], 1);
   Look l{};
   for (int c = 0; c < ScreenColours; c++) l.colours[c] = ScreenColourRgb(static_cast<uint8_t>(c));
   l.pointerVisible = PointerVisible();
@@ -137,7 +141,7 @@ static Look CurrentLook() {
   l.pointerY = l.pointerVisible ? PointerY() : 0;
   l.viewW = std::max(sizes[2], 1);
   l.viewH = std::max(sizes[3], 1);
-  l.mode = Mode;
+  l.mode = W.Mode;
   return l;
 }
 
@@ -146,36 +150,36 @@ static void TellState() {
   std::string folder;
   int error;
   if (!DosHostPath(DosCurrentDir(), folder, error)) folder = CFolder;
-  int unsaved = UnsavedQuery && UnsavedQuery() ? 1 : 0;
-  if (folder != StateFolder || unsaved != StateUnsaved) {
-    StateFolder = folder;
-    StateUnsaved = unsaved;
+  int unsaved = W.UnsavedQuery && W.UnsavedQuery() ? 1 : 0;
+  if (folder != W.StateFolder || unsaved != W.StateUnsaved) {
+    W.StateFolder = folder;
+    W.StateUnsaved = unsaved;
     ansimal_state(folder.c_str(), unsaved);
   }
 }
 
 static void LookAtFrame(uint64_t now) {
   uint64_t retraces = RetracesAt(now);
-  LastLook = retraces;
-  if (retraces == LastPresent) return;  // at most one present a retrace
+  W.LastLook = retraces;
+  if (retraces == W.LastPresent) return;  // at most one present a retrace
   TellState();
   Look look = CurrentLook();
-  bool drawn = VramWrites != ShownWrites;
-  ShownWrites = VramWrites;
-  if (look == Shown && (!drawn || std::memcmp(Vram, ShownVram, sizeof ShownVram) == 0)) return;
-  Shown = look;
-  std::memcpy(ShownVram, Vram, sizeof ShownVram);
+  bool drawn = VramWrites != W.ShownWrites;
+  W.ShownWrites = VramWrites;
+  if (look == W.Shown && (!drawn || std::memcmp(Vram, W.ShownVram, sizeof W.ShownVram) == 0)) return;
+  W.Shown = look;
+  std::memcpy(W.ShownVram, Vram, sizeof W.ShownVram);
   ComposeFrame(true);
-  ViewLayout layout = LayoutView(look.viewW, look.viewH, Mode);
-  ansimal_present(reinterpret_cast<const uint8_t*>(Rgba), layout.dest.x, layout.dest.y, layout.dest.w,
-                  layout.dest.h, layout.prescaleX, layout.prescaleY, Mode == ViewMode::Monitor43);
-  LastPresent = retraces;
+  ViewLayout layout = LayoutView(look.viewW, look.viewH, W.Mode);
+  ansimal_present(reinterpret_cast<const uint8_t*>(W.Rgba), layout.dest.x, layout.dest.y, layout.dest.w,
+                  layout.dest.h, layout.prescaleX, layout.prescaleY, W.Mode == ViewMode::Monitor43);
+  W.LastPresent = retraces;
 }
 
 // The exact screen, without the pointer; the page encodes and downloads it.
 static void Screenshot() {
   ComposeFrame(false);
-  ansimal_screenshot(reinterpret_cast<const uint8_t*>(Rgba));
+  ansimal_screenshot(reinterpret_cast<const uint8_t*>(W.Rgba));
   ComposeFrame(true);
 }
 
@@ -197,7 +201,7 @@ static HostMods ModsOf(int bits) {
 
 static void PointerTo(int cssX, int cssY) {
   int sx, sy;
-  WindowPointToScreen(cssX, cssY, CssW, CssH, Shown.viewW, Shown.viewH, Mode, sx, sy);
+  WindowPointToScreen(cssX, cssY, W.CssW, W.CssH, W.Shown.viewW, W.Shown.viewH, W.Mode, sx, sy);
   HostPointerTo(sx, sy);
 }
 
@@ -228,7 +232,7 @@ static void Handle(int type, const int* ints, const char* text) {
       HostButton(ints[2], ints[3] != 0);
       break;
     case ViewModeKey:
-      Mode = Mode == ViewMode::Monitor43 ? ViewMode::SquarePixels : ViewMode::Monitor43;
+      W.Mode = W.Mode == ViewMode::Monitor43 ? ViewMode::SquarePixels : ViewMode::Monitor43;
       break;
     case ScreenshotKey:
       Screenshot();
@@ -243,8 +247,8 @@ static void Handle(int type, const int* ints, const char* text) {
 
 // The events the page queued, if it flagged any; true when anything came.
 static bool DrainEvents() {
-  if (!EventsWaiting) return false;
-  EventsWaiting = 0;
+  if (!W.EventsWaiting) return false;
+  W.EventsWaiting = 0;
   int ints[4];
   char text[TextCap];
   bool any = false;
@@ -271,7 +275,7 @@ static void HostAdvanceTo(uint64_t target) {
     WaitPage(std::min(target, RetraceStart(RetracesAt(now))) - now, false);
     DrainEvents();
     now = HostNow();
-    if (now < target && RetracesAt(now) != LastLook) LookAtFrame(now);
+    if (now < target && RetracesAt(now) != W.LastLook) LookAtFrame(now);
   }
 }
 
@@ -291,7 +295,7 @@ static void HostIdle(uint64_t target) {
 static void HostPump() { DrainEvents(); }
 
 static void HostTone(int hz) {
-  if (Running) ansimal_tone(hz > 0 ? hz : 0);
+  if (W.Running) ansimal_tone(hz > 0 ? hz : 0);
 }
 
 static void HostTitle(const char* utf8) { ansimal_title(utf8); }
@@ -308,31 +312,31 @@ static std::string HostGetClipboard() {
 void StartWebHost() {
   ansimal_mount();
   chdir(CFolder);
-  EpochMs = emscripten_get_now();
-  LastLook = LastPresent = 0;
-  Shown = Look{};
-  StateFolder.clear();
-  StateUnsaved = -1;
-  Running = true;
+  W.EpochMs = emscripten_get_now();
+  W.LastLook = W.LastPresent = 0;
+  W.Shown = Look{};
+  W.StateFolder.clear();
+  W.StateUnsaved = -1;
+  W.Running = true;
   Host host{HostNow, HostAdvanceTo, HostPump, HostTone, HostIdle};
   host.Title = HostTitle;
   host.SetClipboard = HostSetClipboard;
   host.GetClipboard = HostGetClipboard;
   InstallHost(host);
-  ansimal_flag_events(&EventsWaiting);
-  EventsWaiting = 1;  // whatever the page queued before it knew the flag
+  ansimal_flag_events(&W.EventsWaiting);
+  W.EventsWaiting = 1;  // whatever the page queued before it knew the flag
   ResetMachine();
   DosMapDrive('C', CFolder);
   KeymapReset();
   DrainEvents();
 }
 
-void SetUnsavedQuery(bool (*unsaved)()) { UnsavedQuery = unsaved; }
+void SetUnsavedQuery(bool (*unsaved)()) { W.UnsavedQuery = unsaved; }
 
 void StopWebHost() {
-  if (!Running) return;
+  if (!W.Running) return;
   ansimal_tone(0);
-  Running = false;
+  W.Running = false;
   ansimal_ended();
 }
 
