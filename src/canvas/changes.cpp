@@ -64,10 +64,8 @@ void ResetChanges() {
   Changes = SavedAt = 0;
 }
 
-void NoteViewMoved() {
-  NoticeCellChanges();
-  Remember(Seen);
-}
+void BeforeViewMoves() { NoticeCellChanges(); }
+void AfterViewMoved() { Remember(Seen); }
 
 bool PictureIsTheSavedOne() { return SamePicture(WholePicture(), Saved); }
 

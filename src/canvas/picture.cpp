@@ -23,8 +23,10 @@ const PictureRow Blank = MakeBlankRow();
 
 const PictureRow& BlankRow() { return Blank; }
 
-bool RowBlank(const PictureRow& r) {
-  return std::all_of(r.Chars, r.Chars + ShownCols, [](uint8_t c) { return c == Space; });
+bool RowShows(const PictureRow& r) {
+  for (int x = 0; x < ShownCols; x++)
+    if (r.Chars[x] != Space || r.Backs[x] != 0) return true;
+  return false;
 }
 
 bool SameRow(const PictureRow& a, const PictureRow& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -93,20 +95,21 @@ void ShowRowsFrom(int first) {
   first = std::clamp(first, 0, PictureMaxRows - ShownRows);
   if (first == ViewRow) return;
   KeepPictureForUndo();
+  BeforeViewMoves();
   StoreShownRows();
   if (first + ShownRows > PictureHeight()) Rows.resize(first + ShownRows, Blank);
   ViewRow = first;
   LoadShownRows();
-  NoteViewMoved();
+  AfterViewMoved();
 }
 
-bool PullRowsBelowUp() {
-  int below = ViewRow + ShownRows;
-  if (below >= PictureHeight()) return false;
+bool DeletePictureRow(int y) {
+  if (ViewRow + ShownRows >= PictureHeight()) return false;
   KeepPictureForUndo();
-  Rows.erase(Rows.begin() + below - 1);  // the canvas has moved its rows up already
+  StoreShownRows();
+  Rows.erase(Rows.begin() + ViewRow + y);
   Rows.push_back(Blank);
-  RowToCanvas(Rows[below - 1], ShownRows - 1);
+  LoadShownRows();
   NotePictureChanged();
   return true;
 }
@@ -114,6 +117,6 @@ bool PullRowsBelowUp() {
 int LastDrawnRow() {
   const PictureRows& rows = WholePicture();
   for (int y = PictureHeight() - 1; y > 0; y--)
-    if (!RowBlank(rows[y])) return y;
+    if (RowShows(rows[y])) return y;
   return 0;
 }

@@ -23,7 +23,8 @@ using PictureRows = std::vector<PictureRow>;
 extern int ViewRow;  // the picture row shown in canvas row 0
 
 const PictureRow& BlankRow();
-bool RowBlank(const PictureRow& r);  // spaces only, whatever their colours
+// A character, or a blank on a background other than black: something a file keeps.
+bool RowShows(const PictureRow& r);
 bool SameRow(const PictureRow& a, const PictureRow& b);
 void RowFromCanvas(int y, PictureRow& r);
 void RowToCanvas(const PictureRow& r, int y);
@@ -44,9 +45,10 @@ void ReplacePicture(PictureRows rows, int first = 0);
 // The canvas shows the rows from first on (0 .. PictureMaxRows - 30); rows below the last one
 // are made as blank rows. Nothing is painted.
 void ShowRowsFrom(int first);
-// Ctrl+Y reaching past the shown rows: the rows below the view move up one, the picture's last
-// row becomes blank, and canvas row 29 takes the row that came up. False when no row lies
-// below the view (then nothing changed).
-bool PullRowsBelowUp();
-// The last row with a character other than a space; 0 when there is none.
+// Ctrl+Y reaching past the shown rows: canvas row y goes, the rows after it in the whole
+// picture move up one, the picture's last row becomes blank, and the canvas planes show the
+// rows as they are now. False when no row lies below the view: then nothing changed, and the
+// canvas alone moves its rows.
+bool DeletePictureRow(int y);
+// The last row that shows something; 0 when there is none.
 int LastDrawnRow();

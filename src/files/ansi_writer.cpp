@@ -26,12 +26,6 @@ static bool CellBlank(const PictureRow& row, int x) { return row.Chars[x] == Spa
 // picture like any character. Only blanks on black may be left out at a row's end.
 static bool CellShows(const PictureRow& row, int x) { return !CellBlank(row, x) || row.Backs[x] != 0; }
 
-static bool RowShows(const PictureRow& row) {
-  for (int x = 0; x < ShownCols; x++)
-    if (CellShows(row, x)) return true;
-  return false;
-}
-
 bool RowsBlankFrom(int r) {
   const PictureRows& rows = WholePicture();
   for (int y = r; y < static_cast<int>(rows.size()); y++)

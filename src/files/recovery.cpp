@@ -217,8 +217,7 @@ static Placement CurrentPlacement() {
 // Nothing to keep: no character and no background colour anywhere.
 static bool PictureBlank() {
   for (const PictureRow& row : WholePicture())
-    for (int x = 0; x < ShownCols; x++)
-      if (row.Chars[x] != Space || row.Backs[x] != 0) return false;
+    if (RowShows(row)) return false;
   return true;
 }
 

@@ -25,6 +25,7 @@ int MinX = 0, MaxX = ScreenWidth - 1, MinY = 0, MaxY = ScreenHeight - 1;
 uint8_t Buttons = 0;            // applied button bits
 ButtonChange Queue[ButtonQueueSize];  // host changes waiting for a retrace
 int QueueHead = 0, QueueCount = 0;
+int Wheel = 0;                  // notches not yet handed over, -128..127
 uint32_t LastAnswer = 0xFFFFFFFF;  // position and buttons of the last function 3, to tell news
 }  // namespace
 
@@ -43,6 +44,7 @@ void MouseDriverReset() {
   Y = ScreenHeight / 2;
   Buttons = 0;
   QueueHead = QueueCount = 0;
+  Wheel = 0;
   LastAnswer = 0xFFFFFFFF;
 }
 
@@ -54,12 +56,13 @@ static void SetRange(uint16_t a, uint16_t b, int& lo, int& hi) {
 
 static void ReportState(MouseRegisters& regs) {
   PollHost();
-  regs.bx = Buttons;
+  regs.bx = static_cast<uint16_t>(Buttons | static_cast<uint8_t>(Wheel) << 8);
   regs.cx = static_cast<uint16_t>(X);
   regs.dx = static_cast<uint16_t>(Y);
   uint32_t answer = static_cast<uint32_t>(Buttons) << 24 | static_cast<uint32_t>(X) << 12 |
                     static_cast<uint32_t>(Y);
-  NotePoll(answer != LastAnswer);
+  NotePoll(answer != LastAnswer || Wheel != 0);
+  Wheel = 0;
   LastAnswer = answer;
 }
 
@@ -102,6 +105,8 @@ void HostPointerTo(int x, int y) {
   Y = y;
   Clamp();
 }
+
+void HostWheel(int notches) { Wheel = std::clamp(Wheel + notches, -128, 127); }
 
 void HostButton(int button, bool down) {
   if (button < 0 || button > 2 || QueueCount == ButtonQueueSize) return;

@@ -101,6 +101,7 @@ static void Schedule(uint64_t retrace, std::function<void()> fn) {
 
 void PointerAt(uint64_t r, int x, int y) { Schedule(r, [=] { HostPointerTo(x, y); }); }
 void ButtonAt(uint64_t r, int b, bool down) { Schedule(r, [=] { HostButton(b, down); }); }
+void WheelAt(uint64_t r, int notches) { Schedule(r, [=] { HostWheel(notches); }); }
 void KeyAt(uint64_t r, Keystroke k, uint8_t shift) {
   Schedule(r, [=] {
     SetShiftState(shift);
@@ -115,6 +116,7 @@ void Wait(uint64_t retraces) { H.ScriptCursor += retraces; }
 void Move(int x, int y) { PointerAt(H.ScriptCursor, x, y); }
 void Press(int button) { ButtonAt(H.ScriptCursor, button, true); }
 void Release(int button) { ButtonAt(H.ScriptCursor, button, false); }
+void Wheel(int notches) { WheelAt(H.ScriptCursor, notches); }
 
 void Click(int x, int y, int button) {
   Move(x, y);
