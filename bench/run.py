@@ -14,7 +14,8 @@ Started by `make bench` after the RelWithDebInfo build in build/. It starts its 
     idle CPU from /proc/PID/stat, idle and peak resident memory, and key press to the first
     frame that shows the key, for single keys and bursts.
 Each figure is printed beside its goal and the ratio of the two; build/bench-run/figures.md
-holds the same table for the README.
+holds the same table, and docs/benchmarks.md gets it between its markers (the page's figures
+too), its hand-written words around them kept.
 The editor is watched through its window host's frame log (ANSIMAL_FRAME_LOG, see
 src/hosts/sdl/sdl_host.h): a line per present with the monotonic time and the framebuffer's
 fingerprint. Keys and clicks go in through XTest (libXtst, loaded with ctypes), whose send
@@ -42,6 +43,7 @@ EDITOR = os.path.join(BUILD, "ansimal")
 CONVERT = os.path.join(BUILD, "ansimal-convert")
 WEB_SITE = os.path.join(ROOT, "build-web", "site")
 WEB_NODE = os.path.join(BUILD, "web-test")  # playwright-core, as the browser test installs it
+FIGURES_PAGE = os.path.join(ROOT, "docs", "benchmarks.md")
 
 RETRACE_MS = 1000 / 70
 SCREEN = (1280, 1024)             # Xvfb's screen; the editor's window opens centred on it
@@ -651,7 +653,20 @@ def summary(gb, gpu, convert, batch, editor, load):
     print(plain(rows))
     with open(os.path.join(OUT, "figures.md"), "w") as f:
         f.write("Measured on %s.\n\n%s\n" % (machine, markdown(rows)))
-    print("\nDetails: %s (figures.md: the table for the README)" % os.path.relpath(OUT, ROOT))
+    update_figures_page("window", "Measured on %s.\n\n%s" % (machine, markdown(rows)))
+    print("\nDetails: %s; the table is in %s" % (os.path.relpath(OUT, ROOT), os.path.relpath(FIGURES_PAGE, ROOT)))
+
+
+def update_figures_page(block, text):
+    """Puts text between the markers of one block of docs/benchmarks.md; the rest stays."""
+    begin = "<!-- %s figures: written by make bench -->\n" % block
+    end = "<!-- end of %s figures -->" % block
+    with open(FIGURES_PAGE) as f:
+        page = f.read()
+    start = page.index(begin) + len(begin)
+    page = page[:start] + text.rstrip("\n") + "\n" + page[page.index(end, start):]
+    with open(FIGURES_PAGE, "w") as f:
+        f.write(page)
 
 
 def main():
@@ -708,8 +723,9 @@ def web_summary(web, editor):
     if web is None:
         print("\nweb page: not measured (make web builds it; scripts/install-deps.sh web installs Chromium)")
         return
+    load = os.getloadavg()[0]
     print("\nThe page (make web) in headless Chromium on localhost%s; load average %.1f:\n"
-          % (", beside the window above" if editor else "", os.getloadavg()[0]))
+          % (", beside the window above" if editor else "", load))
     window = (lambda text: "; window: " + text) if editor else (lambda text: "")
     weights = web["gzip_bytes"]
     code = weights["ansimal.wasm"] + weights["ansimal.js"] + weights["page.js"]
@@ -733,6 +749,7 @@ def web_summary(web, editor):
     ]
     print(plain(rows))
     print("\n" + markdown(rows))
+    update_figures_page("page", "Load average %.1f.\n\n%s" % (load, markdown(rows)))
 
 if __name__ == "__main__":
     main()

@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ansimal: %s\n", error.c_str());
     return 1;
   }
+  pc::OnDisplayLost([] { WriteRecoveryNow(); });
   int code = RunProgram(file);
   pc::StopWindowHost();
   return code;

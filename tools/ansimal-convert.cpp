@@ -31,20 +31,31 @@
 #include "hosts/png.h"
 #include "pc/vga.h"
 #include "textgen/figlet.h"
+#include "textgen/tdf_convert.h"
 #include "ui/graphics.h"
 
 namespace {
 constexpr const char* Usage =
     "usage: ansimal-convert IN OUT\n"
+    "       ansimal-convert --look editor|scene IN OUT.png\n"
     "       ansimal-convert --info IN\n"
-    "       ansimal-convert --to png|ans|txt --out-dir DIR [-j N] IN...\n"
+    "       ansimal-convert [--font N] [--style S] FONT.tdf OUT.chr\n"
+    "       ansimal-convert --to png|ans|txt --out-dir DIR [-j N] [--look editor|scene] IN...\n"
     "\n"
     "Reads the ANSI screen IN the way ansimal opens it and writes OUT by its extension:\n"
     "  .ans  an ANSI screen as ansimal saves it, with IN's SAUCE record\n"
     "  .txt  plain text, the characters without colours\n"
     "  .png  the whole picture as ansimal shows it, 640 pixels wide, 8 a row (30 rows at least)\n"
+    "--look scene paints the .png in the sixteen VGA colours as the scene's viewers show\n"
+    "pictures: bold in the bright foreground, blink in the bright background where IN's\n"
+    "SAUCE record asks for iCE colours, plain otherwise; --look editor (the default) in\n"
+    "ansimal's eight colours, where bold and blink do not show.\n"
     "A FIGlet font IN.flf with OUT.chr becomes a font module for the text generator.\n"
-    "--info prints the fields of IN's SAUCE record (title, author, group, date, ...).\n"
+    "A TheDraw font file FONT.tdf with OUT.chr: its font N (from 1, the first by default)\n"
+    "becomes a font module, outline fonts drawn in outline style S (1 to 19, 10 by default);\n"
+    "a colour font gives its characters, its colours stay in the .tdf.\n"
+    "--info prints the fields of IN's SAUCE record (title, author, group, date, ...);\n"
+    "for a .tdf file the fonts it holds: number, name, kind, spacing and letters.\n"
     "--to converts every IN into DIR (made if missing) under IN's name with the new\n"
     "extension, N at a time (all cores by default); a file that fails gets one line on\n"
     "stderr and the others are still done. A link in DIR is replaced, never written through.\n"
@@ -62,6 +73,7 @@ Sauce InSauce;              // IN's SAUCE record, if it has a sound one
 std::vector<std::string> BatchIn, BatchOut, BatchRefusal;
 std::vector<bool> BatchOutNew;  // the output folder had no entry of that name
 bool OutputIsNew = false;       // the file being converted is one of those
+bool SceneLook = false;         // --look scene: a .png in the scene's sixteen colours
 bool Batching = false;          // outputs replace a link in their folder, never write through it
 }  // namespace
 
@@ -111,6 +123,11 @@ static bool ReadAnsiFile(const std::string& path, std::string& error) {
   StartAnsi(Decoder);
   ssize_t got = 0;
   for (uint64_t fed = 0; !Decoder.Done && fed < pictureBytes; fed += static_cast<uint64_t>(got)) {
+    if (fed >= PictureBytesMost) {
+      close(fd);
+      error = "cannot read " + path + ": its picture has not ended after " + pc::SizeText(PictureBytesMost);
+      return false;
+    }
     uint64_t left = pictureBytes - fed;
     got = read(fd, Chunk, left < ChunkBytes ? static_cast<size_t>(left) : ChunkBytes);
     if (got < 0 && errno == EINTR) {
@@ -143,16 +160,23 @@ static bool WriteBytes(const std::string& path, const std::string& bytes, std::s
   return e == pc::DosOk;
 }
 
-// The editor's screen set-up and colour table; the picture shown 30 rows at a time (the last
-// screen overlapping the one before), each painted and its canvas rows cropped into place.
+// The editor's screen set-up and colour table (or the scene's); the picture shown 30 rows at a
+// time (the last screen overlapping the one before), each painted and its canvas rows cropped
+// into place.
 static bool WriteCanvasPng(const std::string& path, std::string& error) {
   SetGraphMode(1);
-  LoadPalette();
+  if (SceneLook)
+    LoadScenePalette();
+  else
+    LoadPalette();
   int rows = PictureHeight();
   std::vector<uint8_t> pixels(static_cast<size_t>(rows) * RowPx * pc::ScreenWidth);
   for (int first = 0; first < rows; first += ShownRows) {
     ShowRowsFrom(std::min(first, rows - ShownRows));
-    RedrawRows(0, ShownRows - 1);
+    if (SceneLook)
+      PaintSceneRows(0, ShownRows - 1, SauceIceColours(InSauce));
+    else
+      RedrawRows(0, ShownRows - 1);
     std::memcpy(&pixels[static_cast<size_t>(ViewRow) * RowPx * pc::ScreenWidth], &pc::Vram[CanvasTopPx][0],
                 static_cast<size_t>(ShownRows) * RowPx * pc::ScreenWidth);
   }
@@ -164,12 +188,17 @@ static bool WriteCanvasPng(const std::string& path, std::string& error) {
   return WriteBytes(path, png, error);
 }
 
+// Outline style and font number of a .tdf conversion, from --style and --font.
+static int TdfStyle = DefaultOutlineStyle, TdfFontNumber = 1;
+
 static int Convert(const std::string& in, const std::string& out) {
   std::string error;
   // Writing into a FIFO or device would wait or go nowhere; a folder is no file.
   if (!OutputIsNew && !pc::HostOutputAllowed(out, error, Batching)) return Fail("cannot write " + out + ": " + error);
   if (Extension(in) == ".flf" && Extension(out) == ".chr")
     return ConvertFigletFile(in, out, error) ? 0 : Fail(error);
+  if (Extension(in) == ".tdf" && Extension(out) == ".chr")
+    return ConvertTdfFile(in, TdfFontNumber, TdfStyle, out, error) ? 0 : Fail(error);
   std::string kind = Extension(out);
   if (kind != ".ans" && kind != ".txt" && kind != ".png")
     return Fail("cannot write " + out + ": the extension must be .ans, .txt or .png");
@@ -199,8 +228,18 @@ static void PrintSauce(const SauceFields& f) {
   for (int i = 0; i < f.Comments; i++) PrintField("Comment", f.CommentLines[i]);
 }
 
+// The fonts of a TheDraw font file, one a line.
+static int TdfInfo(const std::string& in) {
+  static TdfFile file;
+  std::string error;
+  if (!ReadTdfHostFile(in, file, error)) return Fail(error);
+  std::fputs(TdfListing(file).c_str(), stdout);
+  return 0;
+}
+
 // The fields one a line, "Name: value"; a file without a sound record says so.
 static int Info(const std::string& in) {
+  if (Extension(in) == ".tdf") return TdfInfo(in);
   std::string reason;
   int fd = pc::OpenHostInput(in, reason);
   if (fd < 0) return Fail("cannot read " + in + ": " + reason);
@@ -303,12 +342,13 @@ static void PlanBatch(const std::string& dir, const std::string& kind, const std
 
 constexpr long MostJobs = 4096;
 
-static bool ParseJobs(const char* text, int& jobs) {
+// A whole number from 1 to most.
+static bool ParseNumber(const char* text, long most, int& value) {
   char* end = nullptr;
   errno = 0;
   long n = std::strtol(text, &end, 10);
-  if (errno || end == text || *end || n < 1 || n > MostJobs) return false;
-  jobs = static_cast<int>(n);
+  if (errno || end == text || *end || n < 1 || n > most) return false;
+  value = static_cast<int>(n);
   return true;
 }
 
@@ -329,7 +369,7 @@ static int Batch(int argc, char** argv) {
     } else if (option == "--out-dir") {
       dir = argv[++k];
     } else if (option.rfind("-j", 0) == 0) {
-      if (!ParseJobs(option == "-j" ? argv[++k] : argv[k] + 2, jobs)) return Fail("-j wants a number of processes from 1 to " + std::to_string(MostJobs));
+      if (!ParseNumber(option == "-j" ? argv[++k] : argv[k] + 2, MostJobs, jobs)) return Fail("-j wants a number of processes from 1 to " + std::to_string(MostJobs));
     } else {
       return Fail("unknown option " + option + " (see --help)");
     }
@@ -353,7 +393,36 @@ static int Batch(int argc, char** argv) {
   return RunBatch(BatchIn.size(), jobs, ConvertBatchItem, FinishOutputs) == 0 ? 0 : 1;
 }
 
+// Takes "--look NAME" (or "--look=NAME") out of the arguments before a "--", wherever it stands.
+static bool TakeLook(int& argc, char** argv, std::string& error) {
+  int kept = 1;
+  bool options = true;
+  for (int k = 1; k < argc; k++) {
+    std::string a = argv[k];
+    if (a == "--") options = false;
+    if (!options || (a != "--look" && a.rfind("--look=", 0) != 0)) {
+      argv[kept++] = argv[k];
+      continue;
+    }
+    if (a == "--look" && k + 1 == argc) {
+      error = "--look wants a value";
+      return false;
+    }
+    std::string look = a == "--look" ? argv[++k] : a.substr(7);
+    if (look != "editor" && look != "scene") {
+      error = "--look wants editor or scene";
+      return false;
+    }
+    SceneLook = look == "scene";
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  return true;
+}
+
 int main(int argc, char** argv) {
+  std::string lookError;
+  if (!TakeLook(argc, argv, lookError)) return Fail(lookError);
   if (argc > 1 && (std::strcmp(argv[1], "--to") == 0 || std::strcmp(argv[1], "--out-dir") == 0 ||
                    std::strncmp(argv[1], "-j", 2) == 0))
     return Batch(argc, argv);
@@ -361,6 +430,14 @@ int main(int argc, char** argv) {
     std::fputs(Usage, stdout);
     return 0;
   }
+  int first = 1;  // --font N and --style S, for a .tdf conversion
+  for (; first + 1 < argc && (std::strcmp(argv[first], "--font") == 0 || std::strcmp(argv[first], "--style") == 0); first += 2) {
+    bool font = argv[first][2] == 'f';
+    if (!ParseNumber(argv[first + 1], font ? TdfFontsMax : OutlineStyles, font ? TdfFontNumber : TdfStyle))
+      return Fail(std::string(argv[first]) + (font ? " wants a font number from 1" : " wants an outline style from 1 to 19"));
+  }
+  argc -= first - 1;
+  argv += first - 1;
   if (argc != 3) {
     std::fputs(Usage, stderr);
     return 1;

@@ -1,8 +1,8 @@
 # The browser build (emcmake cmake): site/ becomes a static folder any web server can serve,
 # with our own index.html (the toolchain's generated page is not used), the page's script,
-# the program's .js and .wasm, and the font modules.
+# the program's .js and .wasm, and the font modules and TheDraw fonts.
 set(SITE_DIR ${CMAKE_BINARY_DIR}/site)
-file(GLOB FONT_MODULES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fonts/*.chr)
+file(GLOB FONT_MODULES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fonts/*.chr ${CMAKE_SOURCE_DIR}/fonts/*.tdf)
 
 add_executable(ansimal_web ${CMAKE_SOURCE_DIR}/src/web_main.cpp ${WEB_SOURCES})
 set_target_properties(ansimal_web PROPERTIES OUTPUT_NAME ansimal SUFFIX .js
@@ -83,7 +83,8 @@ if(EXISTS ${GTEST_SOURCE_DIR}/CMakeLists.txt)
       SauceFiles.TheConverterKeepsTheRecordAndShowsItsFields  # runs the desktop converter
       CommandLine.*                                      # runs the desktop editor
       ConvertInputs.*                                    # runs the desktop converter
-      ConvertSauce.*)                                    # runs the desktop converter
+      ConvertSauce.*                                     # runs the desktop converter
+      TdfConvert.*)                                      # runs the desktop converter
   list(JOIN OS_FAULT_CASES ":" skipped)
   gtest_discover_tests(ansimal_tests DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
                        TEST_FILTER "-${skipped}")

@@ -61,7 +61,7 @@ void UndoKey() { Undo(); }
 void RedoKey() { Redo(); }
 // Moves the view only: no undo step, as the cursor keys leave none.
 constexpr MenuItem ViewKey(void (*command)()) { return {"", command, N::Nothing, R::Itself, Step::None}; }
-constexpr MenuItem OpenItem = FileMenuItems[1], SaveItem = FileMenuItems[2];
+constexpr MenuItem OpenItem = FileMenuItems[1];
 
 constexpr uint8_t CtrlO = 0x0F, CtrlS = 0x13, CtrlV = 0x16, CtrlY = 0x19, CtrlZ = 0x1A;
 constexpr uint8_t Enter = 0x0D, Backspace = 0x08, SharpS = 0xE1;
@@ -73,7 +73,7 @@ constexpr KeyBinding Keys[] = {
     {CtrlZ, 0, H::CtrlNoShift, {"", UndoKey, N::Nothing, R::Itself, Step::None}},
     {CtrlZ, 0, H::CtrlShift, {"", RedoKey, N::Nothing, R::Itself, Step::None}},
     {CtrlO, 0, H::Ctrl, OpenItem},
-    {CtrlS, 0, H::Ctrl, SaveItem},
+    {CtrlS, 0, H::Ctrl, Key(CmdSaveInPlace)},
     {CtrlV, 0, H::CtrlShiftNoAlt, Key(CmdPasteText)},  // Ctrl+V alone did nothing and still does
     {0, ScanPageUp, H::Always, ViewKey(ScrollPageUp)},
     {0, ScanPageDown, H::Always, ViewKey(ScrollPageDown)},

@@ -25,6 +25,7 @@
 #include "pc/host.h"
 #include "pc/signals.h"
 #include "textgen/font_module.h"
+#include "textgen/tdf_glyphs.h"
 #include "ui/console.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"
@@ -50,6 +51,7 @@ void ResetProgramState() {
   EliteRandomReset();
   ConsoleReset();
   FontModuleReset();
+  TdfGlyphsReset();
   UndoReset();
   FileCommandsReset();
   SauceReset();

@@ -86,6 +86,21 @@ void RedrawRows(int first, int last) {
   }
 }
 
+constexpr uint8_t SceneBright = 8;  // a scene colour's bright form
+
+void PaintSceneRows(int first, int last, bool iceColours) {
+  for (int y = first; y <= last; y++) {
+    uint8_t chars[ShownCols], inks[ShownCols], papers[ShownCols];
+    for (int x = 0; x < ShownCols; x++) {
+      uint8_t attrs = AttrPlane[x][y];
+      chars[x] = CharPlane[x][y];
+      inks[x] = static_cast<uint8_t>(ForePlane[x][y] + (attrs & AttrBold ? SceneBright : 0));
+      papers[x] = static_cast<uint8_t>(BackPlane[x][y] + (iceColours && (attrs & AttrBlink) ? SceneBright : 0));
+    }
+    PaintTextCells(CellLeft(0), CellTop(y), chars, inks, papers, ShownCols);
+  }
+}
+
 // The selection colour follows the current background colour here, not the cell's own.
 void EraseCursorCell() {
   int colour = InBlock(CursorX, CursorY) ? (BackColor == 0 ? SelectionOnBlack : SelectionOnColour)

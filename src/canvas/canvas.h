@@ -39,6 +39,10 @@ constexpr int CellTop(int y) { return y * 8 + 10; }
 
 void PaintCell(int x, int y, uint8_t ch, uint8_t fore, uint8_t back);
 void RedrawRows(int first, int last);
+// The rows as the scene's viewers show them, in the sixteen colours of LoadScenePalette: bold
+// brightens the foreground, and blink the background where iceColours says so (otherwise it
+// would blink, which a still picture shows plain). No block is shown.
+void PaintSceneRows(int first, int last, bool iceColours);
 void EraseCursorCell();
 void PrepareCursorCell();
 void PutCharAtCursor();

@@ -23,9 +23,13 @@ const PictureRow Blank = MakeBlankRow();
 
 const PictureRow& BlankRow() { return Blank; }
 
+bool CellShows(const PictureRow& r, int x) {
+  return r.Chars[x] != Space || r.Backs[x] != 0 || (r.Attrs[x] & AttrBlink);
+}
+
 bool RowShows(const PictureRow& r) {
   for (int x = 0; x < ShownCols; x++)
-    if (r.Chars[x] != Space || r.Backs[x] != 0) return true;
+    if (CellShows(r, x)) return true;
   return false;
 }
 

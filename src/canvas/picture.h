@@ -23,7 +23,10 @@ using PictureRows = std::vector<PictureRow>;
 extern int ViewRow;  // the picture row shown in canvas row 0
 
 const PictureRow& BlankRow();
-// A character, or a blank on a background other than black: something a file keeps.
+// A blank on a background other than black shows as a coloured cell: it is part of the picture
+// like any character, and so is one that blinks (bright where iCE is on). Only plain blanks on
+// black may be left out at a row's end, and rows of them at the picture's.
+bool CellShows(const PictureRow& r, int x);
 bool RowShows(const PictureRow& r);
 bool SameRow(const PictureRow& a, const PictureRow& b);
 void RowFromCanvas(int y, PictureRow& r);

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "canvas/canvas.h"
 #include "canvas/changes.h"
 #include "canvas/cursor.h"
 #include "canvas/picture.h"
+#include "canvas/picture_tag.h"
 #include "pc/vga.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"
@@ -37,8 +39,11 @@ struct Step {
   // A step that changed rows outside the shown ones, or showed others, keeps the whole picture
   // of its other side instead of cells: the picture before it while it can be undone, the
   // picture after it while it can be redone.
-  bool whole;
+  bool whole = false;
   PictureRows picture;
+  // The picture's tag (its name and record) on both sides, kept only by a step that changed it.
+  bool tagChanged = false;
+  std::string tagBefore, tagAfter;
   // Records of the changed cells: x, y, char/fore+attrs/back before, the same after, the
   // pixels before, the pixels after (each a colour byte, then a mask or the raw pixels).
   std::vector<uint8_t> cells;
@@ -49,6 +54,7 @@ int Depth = 0;  // open steps, the outermost one included
 uint8_t StartChar[CanvasCols][CanvasRows], StartFore[CanvasCols][CanvasRows], StartBack[CanvasCols][CanvasRows];
 uint8_t StartAttr[CanvasCols][CanvasRows];
 Marks StartMarks{};
+std::string StartTag;  // the picture's tag as the open step found it
 bool PictureKept = false;  // the open step has kept the whole picture in StartPicture
 PictureRows StartPicture;
 // The canvas rows' pixels, whole framebuffer rows, when the open step began and ended.
@@ -78,7 +84,8 @@ static bool SameBlock(const Marks& a, const Marks& b) {
 }
 
 static size_t StepBytes(const Step& s) {
-  return sizeof(Step) + s.cells.capacity() + s.picture.capacity() * sizeof(PictureRow);
+  return sizeof(Step) + s.cells.capacity() + s.picture.capacity() * sizeof(PictureRow) + s.tagBefore.capacity() +
+         s.tagAfter.capacity();
 }
 
 void UndoReset() {
@@ -155,14 +162,9 @@ UndoStep::UndoStep() {
   std::memcpy(StartBack, BackPlane, sizeof BackPlane);
   std::memcpy(StartAttr, AttrPlane, sizeof AttrPlane);
   StartMarks = MarksNow();
-  CaptureCanvas(StartShot);
+  StartTag = TakePictureTag();
   PictureKept = false;
-}
-
-void KeepPictureForUndo() {
-  if (Depth == 0 || PictureKept) return;
-  StartPicture = WholePicture();
-  PictureKept = true;
+  CaptureCanvas(StartShot);
 }
 
 static bool PlanesDiffer(int x, int y) {
@@ -202,12 +204,28 @@ static void Keep(Step&& s) {
   }
 }
 
+void KeepPictureForUndo() {
+  if (Depth == 0 || PictureKept) return;
+  StartPicture = WholePicture();
+  PictureKept = true;
+}
+
+static void NoteTag(Step& s) {
+  std::string tag = TakePictureTag();
+  if (tag == StartTag) return;
+  s.tagChanged = true;
+  s.tagBefore = std::move(StartTag);
+  s.tagAfter = std::move(tag);
+}
+
 // The step's picture was kept whole: it is one entry when any cell of it changed.
 static void EndWholeStep() {
   PictureKept = false;
   if (SamePicture(StartPicture, WholePicture())) return;
-  Keep(Step{StartMarks, MarksNow(), true, std::move(StartPicture), {}});
+  Step s{StartMarks, MarksNow(), true, std::move(StartPicture)};
   StartPicture = PictureRows();
+  NoteTag(s);
+  Keep(std::move(s));
   if (PictureHasUnsavedChanges()) NotePictureChanged();
 }
 
@@ -218,7 +236,7 @@ UndoStep::~UndoStep() {
     return;
   }
   CaptureCanvas(EndShot);
-  Step s{StartMarks, MarksNow(), false, {}, {}};
+  Step s{StartMarks, MarksNow(), {}};
   bool pictureChanged = false;
   for (int y = 0; y < ShownRows; y++) {
     if (RowUnchanged(y)) continue;
@@ -233,6 +251,7 @@ UndoStep::~UndoStep() {
     }
   }
   if (!pictureChanged) return;
+  NoteTag(s);
   Keep(std::move(s));
   // Noticed as unsaved already, unless the step itself ended on a picture on disk (Öffnen).
   if (PictureHasUnsavedChanges()) NotePictureChanged();
@@ -275,6 +294,7 @@ static void ApplyWhole(Step& s, bool toBefore) {
   CursorX = to.cursorX;
   CursorY = to.cursorY;
   SetBlock(to);
+  if (s.tagChanged) PutPictureTag(toBefore ? s.tagBefore : s.tagAfter);
   RedrawRows(0, ShownRows - 1);
   ToggleCursorMark();
   MouseShow();
@@ -318,6 +338,7 @@ static void Apply(Step& s, bool toBefore) {
   CursorX = to.cursorX;
   CursorY = to.cursorY;
   SetBlock(to);
+  if (s.tagChanged) PutPictureTag(toBefore ? s.tagBefore : s.tagAfter);
   if (!markDrawn) ToggleCursorMark();
   MouseShow();
   NoteOutcome();

@@ -1,6 +1,7 @@
 // The undo history. A step keeps only the canvas cells it changed: their plane bytes and their
 // 8x8 screen pixels from before and after it, with the cursor and the block marks on both sides,
-// so that undo and redo put back exactly what the screen showed, painting only those cells.
+// so that undo and redo put back exactly what the screen showed, painting only those cells. A
+// step that changed the picture's name or record (Open, New) gives those back too.
 #pragma once
 #include <cstddef>
 

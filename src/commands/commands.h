@@ -7,6 +7,9 @@
 void CmdNew();
 void CmdOpen();
 void CmdSave();
+// Ctrl+S: the picture written to its file again, in the format it was last read or written
+// in, without a question; a picture without a file is saved as "Speichern" saves it.
+void CmdSaveInPlace();
 void CmdAbout();
 void CmdQuit();
 // Bearbeiten

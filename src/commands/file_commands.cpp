@@ -8,6 +8,7 @@
 #include "canvas/changes.h"
 #include "canvas/cursor.h"
 #include "canvas/picture.h"
+#include "canvas/picture_tag.h"
 #include "commands/commands.h"
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
@@ -54,14 +55,59 @@ constexpr int GoodbyeBottom = 150;
 
 std::string SaveOffer;  // name the next "Speichern" offers, from a file named before it existed
 std::string CutFile;    // a file opened without its rows past the picture's last; "" for none
+constexpr uint8_t PlainText = 1, Ansi = 2;  // as FormatChoice answers
+uint8_t PictureFormat = 0;  // how PictureName was last read or written; 0 while it has no file
 }  // namespace
 
 std::string PictureName;
 
+// --- The picture's tag: its name and SAUCE record, for the undo history and the recovery copy ---
+
+// Each part as its length (four bytes, lowest first) and its bytes.
+static void PutPart(std::string& out, const std::string& part) {
+  for (int i = 0; i < 4; i++) out += static_cast<char>(part.size() >> (8 * i) & 0xFF);
+  out += part;
+}
+
+static bool TakePart(const std::string& in, size_t& at, std::string& part) {
+  if (in.size() - at < 4) return false;
+  size_t n = 0;
+  for (int i = 3; i >= 0; i--) n = n << 8 | static_cast<uint8_t>(in[at + i]);
+  at += 4;
+  if (in.size() - at < n) return false;
+  part = in.substr(at, n);
+  at += n;
+  return true;
+}
+
+static std::string TakeTag() {
+  std::string tag;
+  PutPart(tag, PictureName);
+  PutPart(tag, PictureSauce.Present ? PictureSauce.Comments : "");
+  PutPart(tag, PictureSauce.Present ? PictureSauce.Record : "");
+  return tag;
+}
+
+// A tag that is not whole, or whose record is not one, changes nothing.
+static void PutTag(const std::string& tag) {
+  size_t at = 0;
+  std::string name;
+  Sauce s;
+  if (!TakePart(tag, at, name) || !TakePart(tag, at, s.Comments) || !TakePart(tag, at, s.Record) ||
+      at != tag.size())
+    return;
+  s.Present = !s.Record.empty();
+  if (s.Present && !SauceWhole(s)) return;
+  PictureName = name;
+  PictureSauce = s;
+}
+
 void FileCommandsReset() {
   PictureName.clear();
+  PictureFormat = 0;
   SaveOffer.clear();
   CutFile.clear();
+  UsePictureTag(TakeTag, PutTag);
 }
 
 void AboutBox() {
@@ -101,6 +147,7 @@ void CmdNew() {
   bool saved = !PictureHasUnsavedChanges();
   PictureReset();
   PictureName.clear();
+  PictureFormat = 0;
   SauceReset();
   if (saved) {
     MarkPictureSaved();
@@ -128,12 +175,14 @@ static void OpenChosen(const std::string& name) {
     if (!pc::DosExists(name)) return;
     error = FileReadable(name) ? ReadAnsi(name, &tooManyRows) : pc::DosAccessDenied;
   }
+  if (error == pc::DosReadStopped) return;  // the program ends at its next retrace
   if (error != pc::DosOk) {
     ErrorBox("Datei konnte nicht gelesen werden.", error);
     return;
   }
   MarkPictureSaved();
   PictureName = name;
+  PictureFormat = LastFileWasPlainText() ? PlainText : Ansi;
   SaveOffer.clear();
   CutFile = tooManyRows ? name : "";
   if (tooManyRows) ErrorBoxLines("Die Datei hat mehr als 9999 Zeilen;", "die ersten 9999 sind geöffnet.");
@@ -158,16 +207,21 @@ void OpenHostFile(const std::string& hostPath) {
     OpenChosen(path);
   } else if (t == PathTarget::File) {
     PictureName = path;
+    PictureFormat = 0;
     SaveOffer = name;
   }
   RestoreColours(fore, back);
   RedrawCanvasFromHome();
 }
 
-// A file opened without its last rows would lose them: that is asked too.
+// A file opened without its last rows would lose them.
+static bool MayShorten(const std::string& name) {
+  return name != CutFile || ConfirmBox(Dos("Datei wird gekürzt, trotzdem ?")) == 1;
+}
+
 static bool MayWrite(const std::string& name) {
   if (FileExists(name) && ConfirmBox(Dos("File schon da, trotzem ?")) != 1) return false;
-  return name != CutFile || ConfirmBox(Dos("Datei wird gekürzt, trotzdem ?")) == 1;
+  return MayShorten(name);
 }
 
 // No file holds these characters as characters; no escape for them is known to the readers
@@ -186,6 +240,23 @@ static bool MayLoseChars() {
   return WarningBox("Nicht jedes Zeichen passt in die Datei:", why.c_str()) == 1;
 }
 
+// What the file cannot hold (colours in plain text, the characters above) is not on disk: the
+// picture then stays unsaved, and its recovery copy stays.
+static void WritePicture(const std::string& name, uint8_t format) {
+  int error = format == PlainText ? WritePlainText(name) : WriteAnsi(name);
+  if (error != pc::DosOk) {
+    ErrorBox("Datei konnte nicht gespeichert werden.", error);
+    return;
+  }
+  if (ReadsBackAsPicture(format == PlainText ? EncodePlainText() : EncodeAnsi())) {
+    MarkPictureSaved();
+    RemoveRecoveryCopy();
+  }
+  PictureName = name;
+  PictureFormat = format;
+  if (name == CutFile) CutFile.clear();
+}
+
 void CmdSave() {
   uint8_t fore = ForeColor, back = BackColor;
   std::string name;
@@ -194,23 +265,18 @@ void CmdSave() {
   FileDialog(name, Dos("Datei speichern"));
   if (!name.empty()) {
     uint8_t format = FormatChoice(Dos(">> Format wählen <<"));
-    if (format != 0 && MayWrite(name) && MayLoseChars()) {
-      int error = format == 1 ? WritePlainText(name) : WriteAnsi(name);
-      if (error != pc::DosOk) {
-        ErrorBox("Datei konnte nicht gespeichert werden.", error);
-      } else {
-        // What the file cannot hold (colours in plain text, the characters above) is not on
-        // disk: the picture stays unsaved, and its recovery copy stays.
-        if (ReadsBackAsPicture(format == 1 ? EncodePlainText() : EncodeAnsi())) {
-          MarkPictureSaved();
-          RemoveRecoveryCopy();
-        }
-        PictureName = name;
-        if (name == CutFile) CutFile.clear();
-      }
-    }
+    if (format != 0 && MayWrite(name) && MayLoseChars()) WritePicture(name, format);
   }
   RestoreColours(fore, back);
+}
+
+void CmdSaveInPlace() {
+  if (PictureFormat == 0) {
+    CmdSave();
+    RedrawCanvasFromHome();
+  } else if (MayShorten(PictureName) && MayLoseChars()) {
+    WritePicture(PictureName, PictureFormat);
+  }
 }
 
 void CmdAbout() {

@@ -8,6 +8,7 @@
 
 #include "files/sauce.h"
 #include "pc/dos.h"
+#include "pc/signals.h"
 
 namespace {
 constexpr uint8_t Esc = 0x1B;
@@ -21,6 +22,8 @@ constexpr uint8_t ForwardFinal = 'C';
 
 constexpr uint32_t SeqValueMax = 99999;  // far above every value that means something
 constexpr uint32_t Reset = 0;
+constexpr uint32_t Bold = 1, Blink = 5;               // set an attribute
+constexpr uint32_t NotBold = 22, NotBlink = 25;       // clear it
 constexpr uint32_t ForeFirst = 30, ForeLast = 37;
 constexpr uint32_t BackFirst = 40, BackLast = 47;
 constexpr uint8_t StartFore = 7, StartBack = 0;
@@ -72,6 +75,7 @@ static void PlaceChar(AnsiDecoder& d, uint8_t ch) {
   row.Chars[d.X] = ch;
   row.Fores[d.X] = d.Fore;
   row.Backs[d.X] = d.Back;
+  row.Attrs[d.X] = d.Attr;
   d.X++;
 }
 
@@ -89,6 +93,15 @@ static void ApplyColourParam(AnsiDecoder& d, uint32_t p) {
   if (p == Reset) {
     d.SeqFore = StartFore;
     d.SeqBack = StartBack;
+    d.SeqAttr = NoAttrs;
+  } else if (p == Bold) {
+    d.SeqAttr |= AttrBold;
+  } else if (p == Blink) {
+    d.SeqAttr |= AttrBlink;
+  } else if (p == NotBold) {
+    d.SeqAttr &= static_cast<uint8_t>(~AttrBold);
+  } else if (p == NotBlink) {
+    d.SeqAttr &= static_cast<uint8_t>(~AttrBlink);
   } else if (p >= ForeFirst && p <= ForeLast) {
     d.SeqFore = static_cast<uint8_t>(p - ForeFirst);
   } else if (p >= BackFirst && p <= BackLast) {
@@ -107,6 +120,7 @@ static void CompleteParam(AnsiDecoder& d) {
 
 static void BeginSequence(AnsiDecoder& d) {
   d.State = AnsiState::Sequence;
+  d.Sequences = true;
   d.SeqEmpty = true;
   d.SeqAfterSemi = false;
   d.SeqHasFirst = false;
@@ -114,6 +128,7 @@ static void BeginSequence(AnsiDecoder& d) {
   d.SeqFirst = 0;
   d.SeqFore = d.Fore;
   d.SeqBack = d.Back;
+  d.SeqAttr = d.Attr;
 }
 
 // An empty run is one parameter 0; a ";" that ends the run adds none.
@@ -122,6 +137,7 @@ static void FinishSequence(AnsiDecoder& d, uint8_t final) {
   if (final == ColourFinal) {
     d.Fore = d.SeqFore;
     d.Back = d.SeqBack;
+    d.Attr = d.SeqAttr;
   } else if (final == ForwardFinal) {
     CursorForward(d, d.SeqFirst);
   }
@@ -232,6 +248,8 @@ void StoreAnsiPicture(AnsiDecoder& d) {
 static int FeedFile(AnsiDecoder& d, int handle, uint64_t pictureBytes) {
   uint64_t fed = 0;
   while (!d.Done && fed < pictureBytes) {
+    if (fed >= PictureBytesMost) return pc::DosFileTooLarge;
+    if (EndSignalled()) return pc::DosReadStopped;  // a piece takes well under a millisecond
     uint64_t left = pictureBytes - fed;
     uint32_t want = left < ChunkBytes ? static_cast<uint32_t>(left) : ChunkBytes;
     uint32_t got = 0;
@@ -279,3 +297,5 @@ int ReadAnsi(const std::string& dosName, bool* tooManyRows) {
   PictureSauce = sauce;
   return pc::DosOk;
 }
+
+bool LastFileWasPlainText() { return !FileDecoder.Sequences; }

@@ -20,6 +20,7 @@ struct AnsiDecoder {
   // blank, as after Open's clear.
   PictureRows Rows;
   uint8_t Fore, Back;  // running colours, 7 on 0 at the start
+  uint8_t Attr;        // running bold and blink (AttrBold, AttrBlink), none at the start
 
   int X, Y;             // next cell; X = 80 is a full row, Y = PictureMaxRows is past the picture
   bool Done;            // 1Ah or the end was reached, or a character past the picture's last row
@@ -27,6 +28,7 @@ struct AnsiDecoder {
   bool AfterCr;         // the last byte was a CR, so an LF now belongs to the line end
   uint32_t LineBytes;   // bytes of the current line so far (saturating)
   AnsiState State;
+  bool Sequences;       // an ESC "[" began a sequence: the file is an ANSI screen, not plain text
 
   // The sequence being parsed. Its colour parameters are applied to a copy of the running
   // colours as they complete, and the copy is kept only if the final byte is "m", so any
@@ -36,8 +38,15 @@ struct AnsiDecoder {
   bool SeqHasFirst;     // the first parameter is complete
   uint32_t SeqValue;    // the parameter being read; a long number saturates
   uint32_t SeqFirst;    // the first parameter (the count of a cursor-forward)
-  uint8_t SeqFore, SeqBack;
+  uint8_t SeqFore, SeqBack, SeqAttr;
 };
+
+// The most picture bytes read before the picture must have ended: a picture of 9,999 rows of
+// 80 cells, each cell with 40 bytes of sequences and its character (this editor's writer
+// needs 11 at most, other editors' about 20 with bold and blink), and a line end a row. A
+// file that has not ended its picture by then is no picture the editor can keep: sequences
+// without end would otherwise be read for as long as the file lasts.
+constexpr uint64_t PictureBytesMost = 32ull << 20;
 
 void StartAnsi(AnsiDecoder& d);
 void FeedAnsi(AnsiDecoder& d, const uint8_t* data, size_t n);
@@ -58,6 +67,9 @@ void StoreAnsiPicture(AnsiDecoder& d);
 
 // Reads the file at a DOS path; 0 or the DOS error number. The picture is replaced only when
 // the whole file was read; on an error it keeps every cell. The file's SAUCE record, or none,
-// becomes the picture's (PictureSauce) with it. A file with more rows than a picture holds
-// gives its first PictureMaxRows and sets *tooManyRows (when given).
+// becomes the picture's (PictureSauce) with it. A file whose picture has not ended after 32 MiB
+// is DosFileTooLarge; an end signal stops the read with DosReadStopped. A file with more rows
+// than a picture holds gives its first PictureMaxRows and sets *tooManyRows (when given).
 int ReadAnsi(const std::string& dosName, bool* tooManyRows = nullptr);
+// The last file ReadAnsi read whole held no escape sequence: a plain-text screen.
+bool LastFileWasPlainText();

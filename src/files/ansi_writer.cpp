@@ -1,6 +1,7 @@
 // Both writers walk the same written extent (WrittenRows, WrittenCells) over every row of the
-// picture; the ANSI one adds a colour code in front of a cell whenever its colour differs from the last one emitted, a pair
-// carried across line ends for the whole file.
+// picture; the ANSI one adds a colour code in front of a cell whenever its colour differs from
+// the last one emitted, a pair carried across line ends for the whole file, and the codes of
+// bold and blink where they start.
 #include "files/ansi_writer.h"
 
 #include <algorithm>
@@ -17,14 +18,16 @@ namespace {
 constexpr char Esc = 0x1B;
 constexpr const char* LineEnd = "\r\n";
 constexpr const char* ResetLine = "\x1B[0m\r\n";
+// Where an attribute ends the reset ends them all, and the colours with it: viewers of the
+// scene do not all know the codes that end one (22, 25).
+constexpr const char* ResetCode = "\x1B[0m";
+constexpr const char* BoldCode = "\x1B[1m";
+constexpr const char* BlinkCode = "\x1B[5m";
+constexpr uint8_t ResetFore = 7, ResetBack = 0;
 constexpr uint8_t Unstorable[] = {0x1A, 0x0D, 0x0A, 0x1B};  // end of file, row ends, sequence start
 }  // namespace
 
 static bool CellBlank(const PictureRow& row, int x) { return row.Chars[x] == Space; }
-
-// A blank on a background other than black shows as a coloured cell: it is part of the
-// picture like any character. Only blanks on black may be left out at a row's end.
-static bool CellShows(const PictureRow& row, int x) { return !CellBlank(row, x) || row.Backs[x] != 0; }
 
 bool RowsBlankFrom(int r) {
   const PictureRows& rows = WholePicture();
@@ -58,22 +61,39 @@ static void AppendCode(std::string& out, char layer, uint8_t colour) {
   out += 'm';
 }
 
+// The emitted state: colours and attributes as a reader has them after the codes so far.
+struct Emitted {
+  int fore, back;
+  uint8_t attrs;
+};
+
+static void AppendAttrCodes(std::string& out, Emitted& last, uint8_t attrs) {
+  if (last.attrs & ~attrs) {
+    out += ResetCode;
+    last = {ResetFore, ResetBack, NoAttrs};
+  }
+  if ((attrs & AttrBold) && !(last.attrs & AttrBold)) out += BoldCode;
+  if ((attrs & AttrBlink) && !(last.attrs & AttrBlink)) out += BlinkCode;
+  last.attrs = attrs;
+}
+
 std::string EncodeAnsi() {
   const PictureRows& rows = WholePicture();
   // One more than the first cell's colours, so the file always opens with both codes.
-  int lastFore = rows[0].Fores[0] + 1, lastBack = rows[0].Backs[0] + 1;
+  Emitted last{rows[0].Fores[0] + 1, rows[0].Backs[0] + 1, NoAttrs};
   std::string out;
   int written = WrittenRowsOf(rows);
   for (int y = 0; y < written; y++) {
     const PictureRow& row = rows[y];
     int cells = WrittenCells(row);
     for (int x = 0; x < cells; x++) {
-      if (row.Fores[x] != lastFore) {
-        lastFore = row.Fores[x];
+      if (row.Attrs[x] != last.attrs) AppendAttrCodes(out, last, row.Attrs[x]);
+      if (row.Fores[x] != last.fore) {
+        last.fore = row.Fores[x];
         AppendCode(out, '3', row.Fores[x]);
       }
-      if (row.Backs[x] != lastBack) {
-        lastBack = row.Backs[x];
+      if (row.Backs[x] != last.back) {
+        last.back = row.Backs[x];
         AppendCode(out, '4', row.Backs[x]);
       }
       out += static_cast<char>(row.Chars[x]);
@@ -103,10 +123,12 @@ bool ReadsBackAsPicture(const std::string& bytes) {
   for (int y = 0; y < height; y++) {
     const PictureRow& was = y < static_cast<int>(rows.size()) ? rows[y] : BlankRow();
     const PictureRow& back = DecodedRow(read, y);
-    for (int x = 0; x < ShownCols; x++)
-      if (back.Chars[x] != was.Chars[x] || back.Backs[x] != was.Backs[x] ||
-          (!CellBlank(was, x) && back.Fores[x] != was.Fores[x]))
+    for (int x = 0; x < ShownCols; x++) {
+      uint8_t attrsDiffer = back.Attrs[x] ^ was.Attrs[x];
+      if (back.Chars[x] != was.Chars[x] || back.Backs[x] != was.Backs[x] || (attrsDiffer & AttrBlink) ||
+          (!CellBlank(was, x) && (back.Fores[x] != was.Fores[x] || attrsDiffer)))
         return false;
+    }
   }
   return true;
 }

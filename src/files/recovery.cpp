@@ -19,6 +19,7 @@
 
 #include "canvas/changes.h"
 #include "canvas/cursor.h"
+#include "canvas/picture_tag.h"
 #include "canvas/undo.h"
 #include "files/ansi_writer.h"
 #include "pc/dos.h"
@@ -34,14 +35,19 @@ constexpr size_t HeaderBytes = 26;  // magic, version, columns, rows, six positi
 constexpr size_t PlaneBytes = CanvasCols * CanvasRows;
 constexpr size_t CrcBytes = 4;
 constexpr size_t VersionOneBytes = HeaderBytes + 3 * PlaneBytes + CrcBytes;  // no attribute plane
-constexpr size_t FileBytes = HeaderBytes + 4 * PlaneBytes + CrcBytes;  // a picture of one screen
+constexpr size_t TagLengthBytes = 4;
+// Without the tag: the picture's name and record, at most MaxTagBytes, follow the planes.
+constexpr size_t FileBytes = HeaderBytes + 4 * PlaneBytes + TagLengthBytes + CrcBytes;
+constexpr size_t MaxTagBytes = 65536;  // a long path and the largest SAUCE comment block fit
 constexpr size_t TallBytes = 4;  // a taller picture's view row and height, before its other rows
-constexpr size_t LargestCopyBytes = FileBytes + TallBytes + (PictureMaxRows - ShownRows) * sizeof(PictureRow);
+constexpr size_t LargestCopyBytes =
+    FileBytes + MaxTagBytes + TallBytes + (PictureMaxRows - ShownRows) * sizeof(PictureRow);
 constexpr uint8_t LastColour = 7;
 constexpr uint8_t AllAttrs = AttrBold | AttrBlink;
 constexpr const char* CopySuffix = ".recovery";
 constexpr const char* LockSuffix = ".lock";
 constexpr const char* SetAsideSuffix = ".defekt";
+constexpr const char* AnsiSuffix = ".ans";  // a declined copy's picture for other programs
 constexpr const char* NamePattern = "/bild-XXXXXX.lock";
 constexpr int NameAttempts = 8;  // new names tried when another editor took ours
 constexpr int FreeNameAttempts = 100;  // "-2" .. "-99" tried beside a name that is taken
@@ -85,7 +91,15 @@ static void Put16(std::string& out, uint16_t v) {
   out += static_cast<char>(v >> 8);
 }
 
+static void Put32(std::string& out, uint32_t v) {
+  for (int i = 0; i < 4; i++) out += static_cast<char>(v >> (8 * i) & 0xFF);
+}
+
 static uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+static uint32_t Get32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24);
+}
 
 static void PutPlane(std::string& out, const uint8_t (&plane)[CanvasCols][CanvasRows]) {
   out.append(reinterpret_cast<const char*>(&plane[0][0]), PlaneBytes);
@@ -113,9 +127,12 @@ std::string EncodeRecovery() {
   PutPlane(out, ForePlane);
   PutPlane(out, BackPlane);
   PutPlane(out, AttrPlane);
+  std::string tag = TakePictureTag();
+  if (tag.size() > MaxTagBytes) tag.clear();  // the cells matter more than a name
+  Put32(out, static_cast<uint32_t>(tag.size()));
+  out += tag;
   PutOtherRows(out);
-  uint32_t crc = RecoveryChecksum(out);
-  for (int i = 0; i < 4; i++) out += static_cast<char>(crc >> (8 * i) & 0xFF);
+  Put32(out, RecoveryChecksum(out));
   return out;
 }
 
@@ -138,18 +155,21 @@ RecoveryFault DecodeRecovery(const std::string& bytes, RecoveredPicture& out) {
   if (bytes.size() < sizeof Magic + 2 || std::memcmp(p, Magic, sizeof Magic) != 0) return RecoveryFault::Corrupt;
   uint16_t version = Get16(p + 8);
   if (version > RecoveryVersion) return RecoveryFault::Newer;
-  size_t size = version == 1 ? VersionOneBytes : FileBytes;
+  constexpr size_t TagAt = HeaderBytes + 4 * PlaneBytes + TagLengthBytes;
+  size_t tagBytes = version > 1 && bytes.size() >= FileBytes ? Get32(p + TagAt - TagLengthBytes) : 0;
+  size_t size = version == 1 ? VersionOneBytes : FileBytes + tagBytes;
+  if (version == 0 || tagBytes > MaxTagBytes) return RecoveryFault::Corrupt;
+  // A taller picture's part, between the tag and the checksum.
+  const uint8_t* tall = p + TagAt + tagBytes;
   uint16_t view = 0, height = ShownRows;
-  if (version > 1 && bytes.size() >= FileBytes + TallBytes) {
-    view = Get16(p + FileBytes - CrcBytes);
-    height = Get16(p + FileBytes - CrcBytes + 2);
+  if (version > 1 && bytes.size() >= size + TallBytes) {
+    view = Get16(tall);
+    height = Get16(tall + 2);
     if (height < ShownRows || height > PictureMaxRows || view > height - ShownRows) return RecoveryFault::Corrupt;
     size += TallBytes + static_cast<size_t>(height - ShownRows) * sizeof(PictureRow);
   }
-  if (version == 0 || bytes.size() != size) return RecoveryFault::Corrupt;
-  const uint8_t* end = p + size - CrcBytes;
-  uint32_t crc = static_cast<uint32_t>(end[0] | end[1] << 8 | end[2] << 16 | uint32_t{end[3]} << 24);
-  if (crc != Crc32(p, size - CrcBytes)) return RecoveryFault::Corrupt;
+  if (bytes.size() != size) return RecoveryFault::Corrupt;
+  if (Get32(p + size - CrcBytes) != Crc32(p, size - CrcBytes)) return RecoveryFault::Corrupt;
   if (Get16(p + 10) != CanvasCols || Get16(p + 12) != CanvasRows) return RecoveryFault::Corrupt;
   RecoveredPicture r;
   uint16_t* places[] = {&r.CursorX, &r.CursorY, &r.BlockX1, &r.BlockY1, &r.BlockX2, &r.BlockY2};
@@ -157,15 +177,17 @@ RecoveryFault DecodeRecovery(const std::string& bytes, RecoveredPicture& out) {
   std::memcpy(r.Chars, p + HeaderBytes, PlaneBytes);
   std::memcpy(r.Fores, p + HeaderBytes + PlaneBytes, PlaneBytes);
   std::memcpy(r.Backs, p + HeaderBytes + 2 * PlaneBytes, PlaneBytes);
-  if (version == 1)
+  if (version == 1) {
     std::memset(r.Attrs, NoAttrs, PlaneBytes);
-  else
+  } else {
     std::memcpy(r.Attrs, p + HeaderBytes + 3 * PlaneBytes, PlaneBytes);
+    r.Tag = bytes.substr(TagAt, tagBytes);
+  }
   if (!PlacesValid(r) || !PlaneWithin(r.Fores, LastColour) || !PlaneWithin(r.Backs, LastColour) || !PlaneWithin(r.Attrs, AllAttrs))
     return RecoveryFault::Corrupt;
   r.ViewRow = view;
   r.Others.resize(height - ShownRows);
-  if (!r.Others.empty()) std::memcpy(r.Others.data(), p + FileBytes - CrcBytes + TallBytes, r.Others.size() * sizeof(PictureRow));
+  if (!r.Others.empty()) std::memcpy(r.Others.data(), tall + TallBytes, r.Others.size() * sizeof(PictureRow));
   for (const PictureRow& row : r.Others)
     for (int x = 0; x < ShownCols; x++)
       if (row.Fores[x] > LastColour || row.Backs[x] > LastColour || (row.Attrs[x] & ~AllAttrs)) return RecoveryFault::Corrupt;
@@ -438,21 +460,45 @@ static void ReportSetAside(const std::string& stem, RecoveryFault fault) {
                 why.c_str());
 }
 
-// The copy as an ANSI file named after the time it was last written, in the same folder.
-static int KeepAsAnsi(const std::string& stem, const RecoveredPicture& r) {
+// The copy's picture as ANSI bytes, and whether they read back as it exactly.
+static std::string AnsiOf(const RecoveredPicture& r, bool& exact) {
+  TakeCanvas(Aside);
+  PutCanvas(r);
+  std::string bytes = EncodeAnsi();
+  exact = ReadsBackAsPicture(bytes);
+  PutCanvas(Aside);
+  return bytes;
+}
+
+// The copy as an ANSI file named after the time it was last written, in the same folder. The
+// copy goes only when that file reads back as the picture; otherwise it is the only exact one
+// and stays beside the file under the file's name, to be offered again. A copy that has its
+// file beside it already was kept so before.
+static void KeepAsAnsi(const std::string& stem, const RecoveredPicture& r) {
+  std::string copy = stem + CopySuffix;
+  if (Exists(stem + AnsiSuffix)) return;
   struct stat st;
-  time_t when = stat((stem + CopySuffix).c_str(), &st) == 0 ? st.st_mtime : time(nullptr);
+  time_t when = stat(copy.c_str(), &st) == 0 ? st.st_mtime : time(nullptr);
   struct tm t;
   localtime_r(&when, &t);
   char base[48];
   std::strftime(base, sizeof base, "/bild-%Y-%m-%d-%H%M%S", &t);
   std::string name;
-  if (!FreeName(Folder + base, ".ans", name)) return pc::DosAccessDenied;
-  TakeCanvas(Aside);
-  PutCanvas(r);
-  std::string bytes = EncodeAnsi();
-  PutCanvas(Aside);
-  return pc::HostSaveFile(name, bytes);
+  bool exact = false;
+  int error = FreeName(Folder + base, AnsiSuffix, name) ? pc::HostSaveFile(name, AnsiOf(r, exact))
+                                                     : pc::DosAccessDenied;
+  if (error != pc::DosOk) {
+    ErrorBox("Kopie konnte nicht gesichert werden.", error);
+    return;
+  }
+  if (exact) {
+    unlink(copy.c_str());
+    return;
+  }
+  std::string beside = name.substr(0, name.size() - std::strlen(AnsiSuffix)) + CopySuffix;
+  if (!Exists(beside)) rename(copy.c_str(), beside.c_str());
+  ErrorBoxLines("Die ANSI-Datei hält das Bild nicht genau.",
+                "Die Kopie bleibt und wird wieder angeboten.");
 }
 
 // The picture of the copy becomes the editor's, unsaved, as one undo step like Open; its own
@@ -461,6 +507,7 @@ static void LoadCopy(const std::string& stem, const RecoveredPicture& r) {
   ToggleCursorMark();  // an undo step begins and ends with the mark shown
   RunAsStep([&r] {
     PutCanvas(r);
+    PutPictureTag(r.Tag);
     NotePictureChanged();
     RedrawRows(0, ShownRows - 1);
     ToggleCursorMark();
@@ -482,9 +529,7 @@ static bool OfferCopy(const std::string& stem) {
     LoadCopy(stem, Offered);
     return true;
   }
-  int error = KeepAsAnsi(stem, Offered);
-  if (error == pc::DosOk) unlink((stem + CopySuffix).c_str());
-  else ErrorBox("Kopie konnte nicht gesichert werden.", error);
+  KeepAsAnsi(stem, Offered);
   return false;
 }
 

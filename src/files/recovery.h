@@ -37,7 +37,8 @@ void EndRecovery();
 std::string RecoveryCopyPath();
 
 // Copies whose editor no longer runs, one after the other: "OK" loads one into the canvas and
-// ends the offers; "Abbruch" keeps it as an ANSI file in the folder and offers the next. One
+// ends the offers; "Abbruch" keeps it as an ANSI file in the folder (and the copy itself beside
+// it when that file cannot hold the picture exactly) and offers the next. One
 // that cannot be read back whole is reported and set aside under another name.
 void OfferRecoveredPictures();
 
@@ -52,15 +53,17 @@ struct RecoveredPicture {
   uint16_t BlockX1, BlockY1, BlockX2, BlockY2;
   uint16_t ViewRow = 0;  // the picture row shown in canvas row 0
   PictureRows Others;    // a taller picture's other rows, those above the shown ones first
+  std::string Tag;  // the picture's name and SAUCE record, as its owner encoded them
 };
 
 enum class RecoveryFault { None, Corrupt, Newer };
 
 constexpr uint16_t RecoveryVersion = 2;
 // The picture as it is now, in the copy's format: magic, version, sizes, cursor and marks, the
-// planes of the rows shown, for a taller picture its view row, height and other rows, and a
-// CRC-32 of everything before it. The current colours are settings, not picture. Version 1 had
-// no attribute plane; its copies load with none.
+// planes of the rows shown, the picture's tag (its length, then its bytes), for a taller picture
+// its view row, height and other rows, and a CRC-32 of everything before it. The current
+// colours are settings, not picture. Version 1 had no attribute plane and no tag; its copies
+// load with neither.
 std::string EncodeRecovery();
 // The CRC-32 that ends a copy, of the bytes before it.
 uint32_t RecoveryChecksum(const std::string& bytes);

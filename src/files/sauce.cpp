@@ -28,6 +28,7 @@ constexpr size_t TInfoCount = 4;
 // mean the same for the plain and animated character screens, so theirs are kept.
 constexpr uint8_t CharacterData = 1;
 constexpr uint8_t AsciiFile = 0, AnsiFile = 1, AnsiMationFile = 2;
+constexpr uint8_t IceFlag = 0x01;  // TFlags bit 0: no blinking, bright backgrounds
 }  // namespace
 
 Sauce PictureSauce;
@@ -54,11 +55,16 @@ static bool EndsInRecord(const std::string& tail, uint64_t fileSize) {
          tail.compare(tail.size() - SauceRecordBytes, 7, SauceId) == 0;
 }
 
+// The size of a comment block of the given number of lines; none for none.
+static size_t CountedBlockBytes(size_t comments) {
+  return comments ? SauceCommentHeader + comments * SauceCommentBytes : 0;
+}
+
 // The comment block's bytes before the record, 0 when the record counts none or its block is
 // not where the count says.
 static size_t CommentBlockBytes(const std::string& tail) {
   size_t comments = static_cast<uint8_t>(tail[tail.size() - SauceRecordBytes + CommentsAt]);
-  size_t block = comments ? SauceCommentHeader + comments * SauceCommentBytes : 0;
+  size_t block = CountedBlockBytes(comments);
   if (SauceRecordBytes + block > tail.size()) return 0;
   return tail.compare(tail.size() - SauceRecordBytes - block, SauceCommentHeader, CommentId) == 0 ? block : 0;
 }
@@ -80,6 +86,13 @@ SauceFound ParseSauce(const std::string& tail, uint64_t fileSize, Sauce& out) {
   out.Comments = tail.substr(tail.size() - SauceRecordBytes - block, block);
   out.Record = record;
   return SauceFound::Valid;
+}
+
+bool SauceWhole(const Sauce& s) {
+  if (s.Record.size() != SauceRecordBytes || s.Record.compare(0, 7, SauceId) != 0) return false;
+  size_t comments = static_cast<uint8_t>(s.Record[CommentsAt]);
+  return s.Comments.size() == CountedBlockBytes(comments) &&
+         (comments == 0 || s.Comments.compare(0, SauceCommentHeader, CommentId) == 0);
 }
 
 std::string SauceToday() {
@@ -115,6 +128,10 @@ std::string WithSauce(const std::string& picture, const Sauce& s, int rows) {
   PutLittle(record, FileSizeAt, static_cast<uint32_t>(picture.size()));
   DescribeAnsiScreen(record, rows);
   return picture + EndOfFile + s.Comments + record;
+}
+
+bool SauceIceColours(const Sauce& s) {
+  return s.Present && (static_cast<uint8_t>(s.Record[TFlagsAt]) & IceFlag) != 0;
 }
 
 // A text field without the blanks and NULs that pad it, in UTF-8.

@@ -33,10 +33,14 @@ SauceFound ParseSauce(const std::string& tail, uint64_t fileSize, Sauce& out);
 // (signature "SAUCE00" in the last 128 bytes, damaged or not) and its comment block, if that is
 // where the record's count puts it. The 1Ah before the record, if any, is among them.
 uint64_t SaucePictureBytes(const std::string& tail, uint64_t fileSize);
+// A record of 128 bytes with its signature, and a comment block of the size its count says.
+bool SauceWhole(const Sauce& s);
 // The picture bytes followed by the end-of-file byte 1Ah, the comment block and the record
 // with today's date, the picture's size and what the file is: an ANSI screen of 80 columns
 // and the given rows. The picture bytes alone when there is no record.
 std::string WithSauce(const std::string& picture, const Sauce& s, int rows);
+// The record's iCE flag: blink stands for a bright background.
+bool SauceIceColours(const Sauce& s);
 // Today in the record's form, "CCYYMMDD", local time.
 std::string SauceToday();
 

@@ -11,7 +11,7 @@ namespace pc {
 
 namespace {
 uint64_t RetracesSeen = 0;  // retraces whose start has been announced to the devices
-int EmptyPolls = 0;         // polls in a row that found nothing new
+int EmptyPolls = 0;         // polls in a row, with no wait between, that found nothing new
 uint64_t TimeLooks = 0;     // the program's looks at the clock and waits for it
 // Both counts as the program last went idle; the first idle after a reset never sleeps long.
 uint64_t LooksAtIdle = UINT64_MAX, WritesAtIdle = 0;
@@ -47,8 +47,12 @@ bool InRetrace() {
   return now - RetraceStart(RetraceCount() - 1) < RetraceActiveMicros;
 }
 
+// A wait for time ends a run of empty polls: the program is pacing itself, not spinning. Were
+// the polls before it counted on, the idle they end in would carry the program to the start of
+// a retrace, and the retrace wait it comes to next would take that retrace as already begun.
 void AdvanceTo(uint64_t micros) {
   TimeLooks++;
+  EmptyPolls = 0;
   if (micros > CurrentHost().Now()) CurrentHost().AdvanceTo(micros);
   CatchUp();
 }

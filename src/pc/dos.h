@@ -23,11 +23,14 @@ constexpr int DosFileExists = 80;
 constexpr int DosDiskReadError = 100;
 constexpr int DosDiskWriteError = 101;
 // Refusals of this host that DOS has no number for: a name several host entries are listed as,
-// a name holding a byte no host name can hold, a save that would let more users at the file.
+// a name holding a byte no host name can hold, a save that would let more users at the file, a
+// file larger than any picture the editor can keep, a read given up for an end signal.
 constexpr int FirstHostError = 1000;
 constexpr int DosNameAmbiguous = 1001;
 constexpr int DosNameInvalid = 1002;
 constexpr int DosAccessNotKept = 1003;
+constexpr int DosFileTooLarge = 1004;
+constexpr int DosReadStopped = 1005;
 
 // Directory search attributes.
 constexpr uint8_t AttrReadOnly = 0x01, AttrHidden = 0x02, AttrSystem = 0x04;

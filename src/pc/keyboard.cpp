@@ -1,9 +1,11 @@
 // Type-ahead buffer and shift byte of the BIOS keyboard, and the keys the host holds back
 // while the buffer is full: a paste or a burst of typing is fed on as the program reads, so
-// none of it is lost, while the buffer keeps its size and rules.
+// none of it is lost, while the buffer keeps its size and rules. A key that comes behind a
+// mouse button change waits for it the same way, so the program sees the two in their order.
 #include "pc/keyboard.h"
 
 #include "pc/clock.h"
+#include "pc/mouse_driver.h"
 
 namespace pc {
 
@@ -13,7 +15,12 @@ int Head = 0;                     // next to read
 int Count = 0;                    // waiting keystrokes
 uint8_t Shift = 0;                // service 02h byte
 
-Keystroke Held[HeldKeysMax];  // ring of keystrokes that came while the buffer was full
+struct HeldKey {
+  Keystroke key;
+  uint64_t behind;  // button changes that came before it
+};
+HeldKey Held[HeldKeysMax];  // ring of keystrokes that came while the buffer was full or a
+                            // button change waited
 int HeldHead = 0;             // oldest held
 int HeldCount = 0;            // held keystrokes
 }  // namespace
@@ -29,30 +36,35 @@ static void Enqueue(Keystroke k) {
   Count++;
 }
 
+// The oldest held key goes on once the buffer has room and the button changes before it are
+// through.
+static void FeedHeld() {
+  while (HeldCount > 0 && Count < TypeAheadSize && ButtonChangesAppliedUpTo(Held[HeldHead].behind)) {
+    Enqueue(Held[HeldHead].key);
+    HeldHead = (HeldHead + 1) % HeldKeysMax;
+    HeldCount--;
+  }
+}
+
 // A key that comes while others are held waits behind them, so the order stays as typed.
 void PushKeystroke(Keystroke k) {
-  if (Count < TypeAheadSize && HeldCount == 0) return Enqueue(k);
+  uint64_t behind = ButtonChangesSoFar();
+  if (Count < TypeAheadSize && HeldCount == 0 && ButtonChangesAppliedUpTo(behind)) return Enqueue(k);
   if (HeldCount == HeldKeysMax) return;  // beyond any paste a user makes: dropped
-  Held[(HeldHead + HeldCount) % HeldKeysMax] = k;
+  Held[(HeldHead + HeldCount) % HeldKeysMax] = {k, behind};
   HeldCount++;
 }
 
+// Room counts the held keys too, so repeats never pile up behind a full buffer.
 void PushRepeatedKeystroke(Keystroke k) {
-  if (Count < TypeAheadSize && HeldCount == 0) Enqueue(k);
-}
-
-// The room a read made goes to the oldest held key.
-static void FeedHeld() {
-  if (HeldCount == 0) return;
-  Enqueue(Held[HeldHead]);
-  HeldHead = (HeldHead + 1) % HeldKeysMax;
-  HeldCount--;
+  if (Count + HeldCount < TypeAheadSize) PushKeystroke(k);
 }
 
 void SetShiftState(uint8_t state) { Shift = state; }
 
 bool BiosKeyWaiting() {
   PollHost();
+  FeedHeld();
   bool waiting = Count > 0;
   NotePoll(waiting);
   return waiting;

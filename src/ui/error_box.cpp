@@ -44,6 +44,10 @@ const char* DosErrorText(int dosError) {
       return "unzulässiges Zeichen im Namen";
     case pc::DosAccessNotKept:
       return "Zugriffsrechte ließen sich nicht erhalten";
+    case pc::DosFileTooLarge:
+      return "zu groß für ein Bild (mehr als 32 MiB)";
+    case pc::DosReadStopped:
+      return "Lesen abgebrochen";
     default:
       return "unbekannter Fehler";
   }

@@ -1,5 +1,6 @@
-// Ctrl+O and Ctrl+S run "Öffnen..." and "Speichern" as their menu items do: same dialogs,
-// same file, same screen afterwards.
+// Ctrl+O runs "Öffnen..." as its menu item does, and so does Ctrl+S "Speichern" for a picture
+// without a file: same dialogs, same file, same screen afterwards. With a file, Ctrl+S writes it
+// again at once.
 #include <gtest/gtest.h>
 
 #include "canvas/canvas.h"
@@ -65,4 +66,51 @@ TEST(CommandKeys, CtrlSSavesAndCtrlOOpensAsTheirMenuItemsDo) {
   EXPECT_EQ(CharPlane[3][2], 'B');
   EXPECT_EQ(CursorX, 0);
   EXPECT_EQ(CursorY, 0);
+}
+
+// A picture with a file is written there again at Ctrl+S, in its format, with no box: the
+// cursor stays where it was and the title loses its "*". Files named on the command line,
+// read as ANSI or as plain text, and a file saved once as plain text through the menu.
+TEST(CommandKeys, CtrlSWritesAPictureWithAFileInPlaceInItsFormat) {
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* before;      // the file's bytes before the run, or nullptr for none
+    bool savedByMenuFirst;   // saved as plain text through the menu before Ctrl+S
+    bool ansi;               // the file holds escape sequences afterwards
+  } cases[] = {
+      {"an ANSI file opened", "rot.ans", "\x1b[31mRot\r\n\x1b[0m\r\n", false, true},
+      {"a plain-text file opened", "text.txt", "Text\r\n", false, false},
+      {"a picture saved once as plain text", "neu.txt", nullptr, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder("inplace");
+    if (c.before) WriteHost(folder.Host(c.file), c.before);
+    Begin();
+    if (c.savedByMenuFirst) {
+      ClickCell(0, 0);
+      hl::Type("Neu");
+      ChooseItem(FileMenu, 2);
+      EnterFileName(c.file);
+      Answer(KeyEnter);  // "Text"
+    }
+    ClickCell(5, 0);
+    hl::Type("X");
+    hl::Wait(3);
+    std::string titleBefore, titleAfter;
+    hl::Then([&] { titleBefore = hl::Title(); });
+    hl::Key(CtrlS, ScanS, pc::ShiftCtrl);
+    hl::Wait(20);
+    hl::Then([&] { titleAfter = hl::Title(); });
+    hl::Wait(2);
+    ASSERT_EQ(RunEditor(c.before ? folder.Host(c.file) : ""), 0);
+    std::string bytes = ReadHost(folder.Host(c.file));
+    EXPECT_NE(bytes.find('X'), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find('\x1b') != std::string::npos, c.ansi) << bytes;
+    EXPECT_EQ(titleBefore, std::string("ansimal \u2013 ") + c.file + " *");
+    EXPECT_EQ(titleAfter, std::string("ansimal \u2013 ") + c.file);
+    EXPECT_EQ(CursorX, 6) << "no dialog moved the cursor";
+    EXPECT_EQ(ListHost(folder.Dir), std::vector<std::string>{c.file});
+  }
 }

@@ -12,6 +12,7 @@
 #include "canvas/canvas.h"
 #include "commands/file_commands.h"
 #include "files/file_dialog.h"
+#include "pc/dos.h"
 #include "support/host_files.h"
 #include "support/menu_script.h"
 #include "support/session.h"
@@ -71,6 +72,20 @@ TEST_F(StartFile, IsOpenedAsOpenWouldOpenIt) {
     EXPECT_EQ(PictureName, *c.name ? here + c.name : "") << c.arg;
     EXPECT_EQ(CursorX, 0) << c.arg;
   }
+}
+
+// A 6 GB file of sequences without end froze the editor for seconds; it is refused with the
+// error box once the bound of a picture is passed, and the picture stays as it was.
+TEST_F(StartFile, AHugeFileThatIsNoPictureIsRefusedWithTheErrorBox) {
+  WriteHugeSequenceFile(folder.Host("huge.ans"));
+  Begin();
+  Screen shot;
+  CaptureAfterStart(shot);
+  Answer(KeyEnter);
+  ASSERT_EQ(RunEditor("huge.ans"), 0);
+  EXPECT_TRUE(ErrorBoxShows(shot, pc::DosFileTooLarge));
+  EXPECT_EQ(CharPlane[0][0], Space);
+  EXPECT_EQ(PictureName, "");
 }
 
 TEST_F(StartFile, AnAbsolutePathOpensToo) {

@@ -215,3 +215,74 @@ TEST(MainLoop, BothButtonsAtOnceAnswerNoDialogRunNoItemAndTakeNoCorner) {
     EXPECT_EQ(BlockY2, c.y2) << c.what;
   }
 }
+
+// A press is taken where it happened, and before a key that came after it, wherever in a
+// retrace period the two came: the host's events are spread over the period by microseconds,
+// and the idle program wakes at the first of them, as in a window.
+TEST(MainLoop, APressActsWhereAndWhenItCameWhateverFollowsItWithinMilliseconds) {
+  constexpr uint64_t Ms = 1000;
+  struct Case {
+    const char* what;
+    void (*script)();  // press at the cursor, what follows 3 ms later, the release
+    void (*check)();
+  } cases[] = {
+      {"a press, then a move: the block is anchored at the press",
+       [] {
+         hl::Move(CellPx(10), CellPy(5));
+         hl::Press();
+         hl::Later(3 * Ms);
+         hl::Move(CellPx(3), CellPy(2));
+         hl::Wait(3);
+         hl::Release();
+       },
+       [] {
+         EXPECT_EQ(BlockX1, 3);
+         EXPECT_EQ(BlockY1, 2);
+         EXPECT_EQ(BlockX2, 10);
+         EXPECT_EQ(BlockY2, 5);
+         EXPECT_EQ(CursorX, 10);
+         EXPECT_EQ(CursorY, 5);
+       }},
+      {"a short click on the palette, then a move onto the canvas: the character is typed",
+       [] {
+         hl::Move(16 * 16 + 18, 260);  // row 0, column 16: the full block
+         hl::Press();
+         hl::Later(3 * Ms);
+         hl::Release();
+         hl::Move(CellPx(30), CellPy(20));
+       },
+       [] {
+         EXPECT_EQ(CharPlane[7][7], 0xDB);
+         EXPECT_EQ(CursorX, 8);
+         EXPECT_EQ(CursorY, 7);
+       }},
+      {"a press, then a key: the key is typed where the press put the cursor",
+       [] {
+         hl::Move(CellPx(12), CellPy(3));
+         hl::Press();
+         hl::Later(3 * Ms);
+         hl::Key('a', 0x1E);
+         hl::Wait(2);
+         hl::Release();
+       },
+       [] {
+         EXPECT_EQ(CharPlane[12][3], 'a');
+         EXPECT_EQ(CharPlane[7][7], Space);
+         EXPECT_EQ(CursorX, 13);
+         EXPECT_EQ(CursorY, 3);
+       }},
+  };
+  for (const Case& c : cases)
+    for (uint64_t offset = 0; offset < 14 * Ms; offset += 1300) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(offset) + " us into the period");
+      Begin();
+      hl::WakeOnInput();
+      ClickCell(7, 7);
+      hl::Wait(2);
+      hl::Later(offset);
+      c.script();
+      hl::Wait(5);
+      ASSERT_EQ(RunEditor(), 0);
+      c.check();
+    }
+}

@@ -11,6 +11,7 @@
 #include "canvas/undo.h"
 #include "files/ansi_reader.h"
 #include "pc/keyboard.h"
+#include "ui/graphics.h"
 #include "support/host_files.h"
 #include "support/menu_script.h"
 #include "support/session.h"
@@ -174,7 +175,7 @@ TEST(TallSession, AFileWithTooManyRowsOpensItsFirstRowsSaysSoAndSavingOverItAsks
   Answer(KeyEsc);  // "Datei wird gekürzt, trotzdem ?": no
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_EQ(height, PictureMaxRows);
-  EXPECT_TRUE(ErrorBoxLineShows(box, 0, "Die Datei hat mehr als 9999 Zeilen;"));
-  EXPECT_TRUE(ErrorBoxLineShows(box, 1, "die ersten 9999 sind geöffnet."));
+  EXPECT_TRUE(TextShows(box, 128, 110, Dos("Die Datei hat mehr als 9999 Zeilen;"), 1));
+  EXPECT_TRUE(TextShows(box, 128, 124, Dos("die ersten 9999 sind geöffnet."), 1));
   EXPECT_EQ(ReadHost(folder.Host("lang.ans")), file) << "declined: the file keeps its last row";
 }

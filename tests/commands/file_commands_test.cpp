@@ -12,6 +12,7 @@
 #include "app/program.h"
 #include "canvas/canvas.h"
 #include "canvas/changes.h"
+#include "files/sauce.h"
 #include "pc/dos.h"
 #include "pc/host.h"
 #include "pc/mouse_driver.h"
@@ -161,6 +162,44 @@ TEST(SaveFormats, CharactersNoFileHoldsAreNamedBeforeWriting) {
     EXPECT_EQ(pc::DosExists("bild.ans"), c.answer == KeyEnter) << what;
     EXPECT_EQ(unsaved, c.unsaved) << what;
     EXPECT_EQ(CharPlane[1][0], c.ch) << what;
+  }
+}
+
+// Undo takes back the picture's name (the title) and its SAUCE record with its cells: undoing
+// "Neu" gives the record back to the next save, undoing "Öffnen" or a drop leaves the picture
+// before it without the opened file's name and record; redo brings them again.
+TEST(SaveFormats, TheNameAndTheRecordFollowUndoAndRedo) {
+  constexpr uint8_t CtrlZ = 0x1A, ScanZ = 0x2C;
+  const std::string record = "SAUCE00" + std::string(SauceRecordBytes - 7, '\0');
+  struct Case {
+    const char* what;
+    void (*before)(const std::string& file);  // up to the step that is undone
+    bool redo;
+    bool named, recorded;  // after undo (and redo)
+  } cases[] = {
+      {"Neu undone", [](const std::string& f) { hl::Drop(f); hl::Wait(20); File(NewItem); }, false, true, true},
+      {"Öffnen undone", [](const std::string&) { hl::Type("x"); File(OpenItem); EnterFileName("rec.ans"); }, false,
+       false, false},
+      {"Öffnen undone and redone",
+       [](const std::string&) { hl::Type("x"); File(OpenItem); EnterFileName("rec.ans"); }, true, true, true},
+      {"a drop undone", [](const std::string& f) { hl::Type("x"); hl::Drop(f); hl::Wait(20); }, false, false, false},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder{"tag"};
+    WriteHost(folder.Host("rec.ans"), HiFile + "\x1A" + record);
+    std::string title;
+    Begin();
+    c.before(folder.Host("rec.ans"));
+    PressCtrl(CtrlZ, ScanZ);
+    if (c.redo) hl::Key(CtrlZ, ScanZ, pc::ShiftCtrl | pc::ShiftLeft);
+    hl::Wait(5);
+    hl::Then([&] { title = hl::Title(); });
+    File(SaveItem);
+    EnterFileName("out.ans");
+    ChooseAnsi();
+    ASSERT_EQ(RunEditor(), 0) << c.what;
+    EXPECT_EQ(title.find("rec.ans") != std::string::npos, c.named) << c.what << ": " << title;
+    EXPECT_EQ(ReadHost(folder.Host("out.ans")).find("SAUCE00") != std::string::npos, c.recorded) << c.what;
   }
 }
 

@@ -234,6 +234,36 @@ TEST_F(FileDialogTest, DownArrowScrollsUntilTheLastEntryStandsInTheBottomRow) {
   }
 }
 
+// Each row's rewrite waits for a retrace, then five retraces with a millisecond each: a held
+// arrow brings one row every six retraces, however long it is held.
+TEST_F(FileDialogTest, HeldArrowScrollsOneRowEverySixRetracesSteadily) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 100; i++) names.push_back("f" + std::to_string(100 + i) + ".ans");
+  Make(names);
+  constexpr int HeldRetraces = 300;
+  std::vector<uint64_t> changes;  // retraces at which the list's first row was seen changed
+  uint64_t seen = 0;
+  auto firstRow = [] {
+    uint64_t h = 0;
+    for (int y = 84; y < 98; y++)
+      for (int x = 192; x < 288; x++) h = h * 31 + pc::Vram[y][x];
+    return h;
+  };
+  uint64_t from = hl::Cursor() + 1;
+  for (uint64_t r = from; r < from + HeldRetraces; r++)
+    hl::CallAt(r, [&, r] {
+      uint64_t h = firstRow();
+      if (seen && h != seen) changes.push_back(r);
+      seen = h;
+    });
+  Hold(300, 160, HeldRetraces);
+  ClickCancel();
+  Run();
+  ASSERT_GE(changes.size(), 40u);
+  for (size_t i = 1; i < changes.size(); i++)
+    EXPECT_EQ(changes[i] - changes[i - 1], 6u) << "row " << i;
+}
+
 TEST_F(FileDialogTest, SubfolderAndDotDotChangeFolderAndStayChangedAfterCancel) {
   Make({"top.ans", "art/x.ans", "art/sub/"});
   std::string inArt, back;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "files/ansi_writer.h"
 #include "files/file_tests.h"
 #include "pc/dos.h"
+#include "pc/signals.h"
 #include "hosts/headless/headless.h"
 #include "support/host_files.h"
 
@@ -123,6 +125,31 @@ TEST_F(Files, ReadAnsiThatFailsLeavesThePictureAndColours) {
     EXPECT_NE(ReadAnsi(c.dosName), pc::DosOk) << c.what;
     EXPECT_TRUE(MarkerIntact()) << c.what;
   }
+}
+
+// A 6 GB file of sequences without end was read for as long as it lasted, with the editor
+// frozen and deaf to signals: the reader stops where no picture it can keep goes on, and at an
+// end signal.
+TEST_F(Files, ReadAnsiStopsAtTheBoundOfAPictureAndAtAnEndSignal) {
+  WriteHugeSequenceFile(dir + "/huge.ans");
+  PaintMarker();
+  EXPECT_EQ(ReadAnsi(OnC(dir + "/huge.ans")), pc::DosFileTooLarge);
+  EXPECT_TRUE(MarkerIntact());
+  // The largest picture is within the bound: 9,999 rows of 80 cells, each with both codes.
+  std::string row;
+  for (int x = 0; x < ShownCols; x++) row += "\x1B[3" + std::to_string(x % 8) + "m\x1B[4" + std::to_string(x % 7) + "m#";
+  std::string tallest;
+  for (int y = 0; y < 9999; y++) tallest += row + "\r\n";
+  EXPECT_LT(tallest.size(), PictureBytesMost);
+  pid_t pid = fork();
+  if (pid == 0) {
+    CatchEndSignals();
+    raise(SIGTERM);
+    _exit(ReadAnsi(OnC(dir + "/huge.ans")) == pc::DosReadStopped && MarkerIntact() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the read went on after an end signal";
 }
 
 TEST_F(Files, ExistsForOverwriteAndReadable) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,6 +19,7 @@
 #include "canvas/picture.h"
 #include "files/ansi_writer.h"
 #include "files/recovery.h"
+#include "files/sauce.h"
 #include "support/host_files.h"
 #include "support/menu_script.h"
 #include "support/session.h"
@@ -266,6 +268,82 @@ TEST_F(Recovery, AbbruchKeepsEachCopyAsAnAnsiFileAndOffersTheNext) {
   std::vector<std::string> wanted = {firstAnsi, secondAnsi};
   std::sort(wanted.begin(), wanted.end());
   EXPECT_EQ(contents, wanted);
+}
+
+// "Abbruch" never loses the only exact copy: a picture whose ANSI file cannot hold it (a 1Ah,
+// a 0Dh) keeps its copy beside that file, offered again at the next start and declined then
+// without a second file; one that its file holds exactly, coloured blanks at a row's end
+// included, needs the copy no more.
+TEST_F(Recovery, AbbruchKeepsTheCopyBesideAnAnsiFileThatCannotHoldThePicture) {
+  struct Case {
+    const char* what;
+    uint8_t ch;  // at (3, 0), after blanks on blue at the ends of rows 0 and 1
+    bool copyStays;
+  } cases[] = {{"an end-of-file byte", 0x1A, true}, {"a carriage return", 0x0D, true},
+               {"coloured blanks alone", 'x', false}};
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(state);
+    CanvasReset();
+    for (int x = 0; x < 40; x++) BackPlane[x][0] = BackPlane[x][1] = 4;
+    CharPlane[3][0] = c.ch;
+    ForePlane[3][0] = 7;
+    std::string copy = EncodeRecovery();
+    std::string ansi = EncodeAnsi();
+    CanvasReset();
+    PutLeftCopy("bild-aaaaaa.recovery", copy);
+    for (int run = 0; run < 2; run++) {
+      Screen box;
+      Begin();
+      AfterAbout();
+      Answer(KeyEsc);
+      CaptureAt(box);
+      Answer(KeyEnter);
+      ASSERT_EQ(RunEditor(), 0) << c.what;
+      EXPECT_EQ(BackPlane[0][0], 0) << c.what << ": nothing loaded";
+      std::vector<std::string> kept = Named(".ans");
+      ASSERT_EQ(kept.size(), 1u) << c.what << ", run " << run;
+      EXPECT_EQ(ReadHost(state + "/" + kept[0]), ansi) << c.what;
+      std::string base = kept[0].substr(0, kept[0].size() - 4);
+      EXPECT_EQ(Copies(), c.copyStays ? std::vector<std::string>{base + ".recovery"} : std::vector<std::string>{})
+          << c.what << ", run " << run;
+      if (c.copyStays) EXPECT_EQ(ReadHost(state + "/" + base + ".recovery"), copy) << c.what;
+      if (run == 0) EXPECT_EQ(Pixel(box, 300, 150), c.copyStays ? 9 : 7) << c.what << ": the box that says so";
+    }
+  }
+}
+
+// The copy keeps the picture's name and SAUCE record: recovered and saved over its file, the
+// picture keeps its record, and the title names it again.
+TEST_F(Recovery, ARecoveredPictureKeepsItsNameAndRecord) {
+  const std::string record = "SAUCE00" + std::string(SauceRecordBytes - 7, '\0');
+  WriteHost(scratch.Host("rec.ans"), "Hi\r\n\x1A" + record);
+  std::string copy, title;
+  Begin();
+  hl::Drop(scratch.Host("rec.ans"));
+  hl::Wait(20);
+  hl::Type("x");
+  hl::Then([&] {
+    ASSERT_TRUE(WriteRecoveryNow());
+    copy = ReadHost(RecoveryCopyPath());
+  });
+  ASSERT_EQ(RunEditor(), 0);
+  ASSERT_FALSE(copy.empty());
+  PutLeftCopy("bild-left03.recovery", copy);
+  Begin();
+  AfterAbout();
+  Answer(KeyEnter);
+  hl::Wait(5);
+  hl::Then([&] { title = hl::Title(); });
+  ChooseItem(FileMenu, 2);  // "Speichern", over its file
+  EnterFileName("rec.ans");
+  ChooseAnsi();
+  Answer(KeyEnter);
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_NE(title.find("rec.ans"), std::string::npos) << title;
+  std::string saved = ReadHost(scratch.Host("rec.ans"));
+  EXPECT_EQ(saved.substr(0, 12), "\x1B[37m\x1B[40mxi");
+  ASSERT_GT(saved.size(), SauceRecordBytes);
+  EXPECT_EQ(saved.substr(saved.size() - SauceRecordBytes, 7), "SAUCE00");
 }
 
 TEST_F(Recovery, ARunningEditorsCopyIsLeftAloneAndALockLeftWithoutCopyGoes) {

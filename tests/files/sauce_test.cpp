@@ -16,6 +16,7 @@
 #include "pc/dos.h"
 #include "hosts/headless/headless.h"
 #include "support/host_files.h"
+#include "support/picture_files.h"
 
 namespace {
 // A picture as the writer writes it, so that a save without a record gives the same bytes.
@@ -65,26 +66,7 @@ std::string Comments(int lines) {
 
 const std::string Eof = "\x1A";
 
-struct SauceFiles : ::testing::Test {
-  std::string dir;
-  void SetUp() override {
-    char name[] = "/tmp/ansimal-sauce-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir = name;
-    pc::headless::Start();
-    CanvasReset();
-    SauceReset();
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-
-  // Reads the file through the editor's reader and saves it again as "Ansi".
-  std::string OpenAndSave(const std::string& bytes) {
-    WriteHost(dir + "/in.ans", bytes);
-    EXPECT_EQ(ReadAnsi(OnC(dir + "/in.ans")), pc::DosOk);
-    EXPECT_EQ(WriteAnsi(OnC(dir + "/out.ans")), pc::DosOk);
-    return ReadHost(dir + "/out.ans");
-  }
-};
+struct SauceFiles : PictureFiles {};
 }  // namespace
 
 TEST_F(SauceFiles, ASaveWritesTheRecordBackWithTodaysDateAndTheNewSize) {

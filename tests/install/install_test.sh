@@ -25,7 +25,7 @@ trap cleanup EXIT
 for f in bin/ansimal bin/ansimal-convert; do
   [ -x "$prefix/$f" ] || fail "$f is not installed as a program"
 done
-for f in share/ansimal/fonts/{blocks,lines,shade}.chr share/applications/ansimal.desktop \
+for f in share/ansimal/fonts/{blocks,lines,shade}.chr share/ansimal/fonts/ansimal.tdf share/applications/ansimal.desktop \
   share/man/man1/ansimal.1 share/man/man1/ansimal-convert.1; do
   [ -s "$prefix/$f" ] || fail "$f is missing"
 done

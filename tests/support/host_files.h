@@ -30,6 +30,15 @@ inline void WriteHost(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A 6 GB file that starts with 33 MiB of colour sequences, which place no character, and
+// ends in a hole: only the sequences take room on the disk.
+inline void WriteHugeSequenceFile(const std::string& path) {
+  std::string sequences;
+  for (int i = 0; i < (33 << 20) / 5; i++) sequences += "\x1B[31m";
+  WriteHost(path, sequences);
+  std::filesystem::resize_file(path, 6ull << 30);
+}
+
 // The names in a folder, sorted.
 inline std::vector<std::string> ListHost(const std::string& folder) {
   std::vector<std::string> names;

@@ -11,6 +11,7 @@
 #include "app/main_loop.h"
 #include "app/program.h"
 #include "canvas/canvas.h"
+#include "pc/font.h"
 #include "pc/keyboard.h"
 #include "ui/error_box.h"
 #include "ui/graphics.h"
@@ -54,11 +55,18 @@ ScratchFolder::~ScratchFolder() {
 }
 
 // The line drawn again over a copy of the shot in the colour it shows there.
-bool ErrorBoxShows(const Screen& shot, int error) { return ErrorBoxLineShows(shot, 1, ErrorReason(error)); }
+bool TextShows(const Screen& shot, int x, int y, const std::string& text, uint8_t fill) {
+  for (size_t i = 0; i < text.size(); i++)
+    for (int r = 0; r < 8; r++)
+      for (int b = 0; b < 8; b++) {
+        bool ink = pc::Font8x8[static_cast<uint8_t>(text[i])][r] & (0x80 >> b);
+        if (ink != (Pixel(shot, x + 8 * static_cast<int>(i) + b, y + r) != fill)) return false;
+      }
+  return true;
+}
 
-bool ErrorBoxLineShows(const Screen& shot, int line, const std::string& utf8) {
-  constexpr int X = 128, X2 = 511;
-  const int Y = line == 0 ? 110 : 124, Y2 = Y + 7;
+bool ErrorBoxShows(const Screen& shot, int error) {
+  constexpr int X = 128, Y = 124, X2 = 511, Y2 = 131;
   uint8_t ink = 1;
   for (int y = Y; y <= Y2 && ink == 1; y++)
     for (int x = X; x <= X2 && ink == 1; x++) ink = Pixel(shot, x, y);
@@ -67,7 +75,7 @@ bool ErrorBoxLineShows(const Screen& shot, int line, const std::string& utf8) {
   SetFillStyle(SolidFill, 1);
   Bar(X, Y, X2, Y2);
   SetColor(ink);
-  OutTextXY(X, Y, Dos(utf8.c_str()));
+  OutTextXY(X, Y, Dos(ErrorReason(error).c_str()));
   Screen expected = Capture();
   std::memcpy(pc::Vram, now.data(), now.size());
   for (int y = Y; y <= Y2; y++)

@@ -48,10 +48,11 @@ struct Cell {
 };
 std::vector<Cell> CellsDifferingFromPlanes(const Screen& shot);
 uint8_t Pixel(const Screen& shot, int x, int y);
+// The text (code page 437) at (x, y) in 8x8 glyphs: set bits differ from the fill colour, the
+// rest do not.
+bool TextShows(const Screen& shot, int x, int y, const std::string& text, uint8_t fill = 1);
 // The error box's second line (the DOS error or the host's own reason) is in the shot.
 bool ErrorBoxShows(const Screen& shot, int error);
-// Line 0 or 1 of the error box (UTF-8) is in the shot.
-bool ErrorBoxLineShows(const Screen& shot, int line, const std::string& utf8);
 // The status text as the menu bar shows it, rendered on its own for comparison.
 bool StatusShows(const Screen& shot, const std::string& text);
 

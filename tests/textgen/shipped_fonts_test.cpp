@@ -1,12 +1,14 @@
-// The font modules in fonts/: each has every character a user is likely to type, and each glyph
-// fits the dialog's preview field, eight rows high.
+// The font modules and TheDraw fonts in fonts/: each has every character a user is likely to
+// type, and each glyph fits the dialog's preview field, eight rows high.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "canvas/canvas.h"
 #include "hosts/headless/headless.h"
+#include "support/host_files.h"
 #include "textgen/font_module.h"
+#include "textgen/tdf_font.h"
 
 namespace {
 
@@ -46,4 +48,23 @@ TEST(ShippedFonts, EveryFontHasLettersDigitsPunctuationAndTheGermanCharacters) {
       EXPECT_FALSE(RowHasInk(PreviewRows));
     }
   }
+}
+
+TEST(ShippedFonts, TheTheDrawFileHoldsAFontOfEachKindWithEveryLetterAndDigit) {
+  static TdfFile file;
+  file.Bytes = ReadHost(std::string(ANSIMAL_SOURCE_FONT_DIR) + "/ansimal.tdf");
+  ASSERT_EQ(ParseTdf(file), TdfError::None);
+  ASSERT_EQ(file.Count, 3);
+  EXPECT_EQ(file.DamagedFonts + file.DamagedLetters, 0);
+  bool kinds[3] = {};
+  static TdfGlyph glyph;
+  for (int n = 0; n < file.Count; n++) {
+    kinds[static_cast<int>(file.Fonts[n].Kind)] = true;
+    for (char letter : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,!?-:;'\"()/+=&#")) {
+      SCOPED_TRACE(testing::Message() << file.Fonts[n].Name << ", " << letter);
+      ASSERT_TRUE(DecodeTdfGlyph(file, n, static_cast<uint8_t>(letter), DefaultOutlineStyle, glyph));
+      EXPECT_LE(glyph.Lines, PreviewRows);
+    }
+  }
+  EXPECT_TRUE(kinds[0] && kinds[1] && kinds[2]);
 }

@@ -42,18 +42,8 @@ void OpenGenerator(const std::string& font) {
   EnterFileName(font);
 }
 
-// The text's 8x8 glyphs at (x, y): set bits differ from the box's fill colour, the rest do not.
-bool TextShows(const Screen& shot, int x, int y, const char* utf8) {
-  constexpr uint8_t BoxFill = 1;
-  std::string text = Dos(utf8);
-  for (size_t i = 0; i < text.size(); i++)
-    for (int r = 0; r < 8; r++)
-      for (int b = 0; b < 8; b++) {
-        bool ink = pc::Font8x8[static_cast<uint8_t>(text[i])][r] & (0x80 >> b);
-        if (ink != (Pixel(shot, x + 8 * static_cast<int>(i) + b, y + r) != BoxFill)) return false;
-      }
-  return true;
-}
+// The text (UTF-8) in the error box or the window, whose fill is colour 1.
+bool TextShows(const Screen& shot, int x, int y, const char* utf8) { return session::TextShows(shot, x, y, Dos(utf8)); }
 
 std::string Row(int x, int y, int n) {
   std::string s;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The two generated parts of the tree are what their tools make today: the screen fonts in
 # src/pc/font_data.cpp from Debian's console fonts (console-data, console-setup-linux),
-# and the shipped font modules fonts/*.chr from tools/make_fonts.py; byte for byte.
+# and the shipped font modules fonts/*.chr and TheDraw fonts fonts/*.tdf from tools/make_fonts.py;
+# byte for byte.
 # usage: generated_sources.sh SOURCE_DIR   (exit 77 when python3 or the console fonts are missing)
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 SOURCE_DIR" >&2; exit 2; }
@@ -23,9 +24,9 @@ echo "src/pc/font_data.cpp is what tools/psf_to_cpp.py makes"
 
 mkdir "$out/fonts"
 python3 "$src/tools/make_fonts.py" "$out/fonts"
-made=$(cd "$out/fonts" && ls) shipped=$(cd "$src/fonts" && ls -- *.chr)
+made=$(cd "$out/fonts" && ls) shipped=$(cd "$src/fonts" && ls -- *.chr *.tdf)
 [ "$made" = "$shipped" ] || fail "tools/make_fonts.py makes '$made', fonts/ holds '$shipped'"
 for f in $shipped; do
   cmp "$out/fonts/$f" "$src/fonts/$f" || fail "fonts/$f is not what tools/make_fonts.py makes"
 done
-echo "fonts/*.chr are what tools/make_fonts.py makes"
+echo "fonts/*.chr and fonts/*.tdf are what tools/make_fonts.py makes"

@@ -14,6 +14,9 @@ constexpr uint64_t PollMicros = 5;  // virtual time one poll of keyboard or mous
 
 // Installs the headless host, resets the whole machine, the clock to 0 and the script.
 void Start();
+// From now on an idle program wakes at the first input, as in a window, instead of at the end
+// of its wait.
+void WakeOnInput();
 
 // Events at an absolute retrace count.
 void PointerAt(uint64_t retrace, int x, int y);
@@ -24,8 +27,10 @@ void CloseAt(uint64_t retrace);
 void DropAt(uint64_t retrace, const std::string& hostPath);  // a file dropped onto the window
 void CallAt(uint64_t retrace, std::function<void()> fn);
 
-// The same with a script cursor that starts at the next retrace and moves on with Wait.
+// The same with a script cursor that starts at the next retrace and moves on with Wait, to the
+// start of a later retrace, or with Later, to a moment after the cursor's.
 void Wait(uint64_t retraces);
+void Later(uint64_t micros);
 void Move(int x, int y);
 void Press(int button = 0);
 void Release(int button = 0);

@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "pc/clock.h"
@@ -27,6 +28,7 @@
 #include "hosts/sdl/sdl_state.h"
 #include "hosts/sdl/sdl_stats.h"
 #include "hosts/sdl/sdl_video.h"
+#include "hosts/sdl/sdl_x11.h"
 #include "pc/vga.h"
 
 namespace pc {
@@ -37,7 +39,20 @@ constexpr int ScreenshotSlots = 1000;          // ansimal-000.png .. ansimal-999
 constexpr uint64_t RetracePeriodMicros = 1000000 / RetraceHz;
 
 sdl::HostState& H = sdl::State().host;  // the window host's record, its own part
+void (*DisplayLostWork)() = nullptr;     // the program's last work when the display is gone
 }  // namespace
+
+void OnDisplayLost(void (*last)()) { DisplayLostWork = last; }
+
+// No X call may follow the loss, so neither SDL's clean-up at exit: the program's last work,
+// one line, and out.
+static void DisplayGone() {
+  if (DisplayLostWork) DisplayLostWork();
+  static const char line[] = "ansimal: the X server went away; unsaved work is in the recovery copy\n";
+  ssize_t n = write(STDERR_FILENO, line, sizeof line - 1);
+  (void)n;
+  _exit(1);
+}
 
 static uint64_t HostNow() {
   auto since = std::chrono::steady_clock::now() - H.Epoch;
@@ -315,6 +330,7 @@ bool StartWindowHost(std::string& error) {
     SDL_Quit();
     return false;
   }
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) sdl::CatchXServerLoss(DisplayGone);
   char dir[PATH_MAX];
   H.StartDir = getcwd(dir, sizeof dir) ? dir : ".";
   H.Epoch = std::chrono::steady_clock::now();
