@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int MaxColour = 7;
+constexpr int MaxAttrs = AttrBold | AttrBlink;
 constexpr int MaxPieceShift = 14;  // pieces of 1 byte up to 16 kB, spread evenly on a log scale
 
 constexpr uint8_t Cr = 0x0D, Lf = 0x0A, EndOfFile = 0x1A, Esc = 0x1B;
@@ -34,7 +35,7 @@ AnsiDecoder Whole, Pieces, ReadBack, Carried;
 // The picture as the plain reading builds it.
 struct Plain {
   PictureRows Rows;  // up to the last row a character reached
-  uint8_t Fore = 7, Back = 0;
+  uint8_t Fore = 7, Back = 0, Attr = NoAttrs;
   int X = 0, Y = 0;  // the next cell; X = ShownCols when the row is full
   bool Full = false;  // a character other than a space came past the picture's last row
 } Model;
@@ -74,6 +75,7 @@ void Put(uint8_t ch) {
   r.Chars[Model.X] = ch;
   r.Fores[Model.X] = Model.Fore;
   r.Backs[Model.X] = Model.Back;
+  r.Attrs[Model.X] = Model.Attr;
   Model.X++;
 }
 
@@ -94,7 +96,11 @@ std::vector<uint64_t> Params(const std::string& run) {
 void Apply(char final, const std::vector<uint64_t>& params) {
   if (final == 'm') {
     for (uint64_t p : params) {
-      if (p == 0) Model.Fore = 7, Model.Back = 0;
+      if (p == 0) Model.Fore = 7, Model.Back = 0, Model.Attr = NoAttrs;
+      if (p == 1) Model.Attr |= AttrBold;
+      if (p == 5) Model.Attr |= AttrBlink;
+      if (p == 22) Model.Attr &= static_cast<uint8_t>(~AttrBold);
+      if (p == 25) Model.Attr &= static_cast<uint8_t>(~AttrBlink);
       if (p >= 30 && p <= 37) Model.Fore = static_cast<uint8_t>(p - 30);
       if (p >= 40 && p <= 47) Model.Back = static_cast<uint8_t>(p - 40);
     }
@@ -141,7 +147,7 @@ bool SameRows(const PictureRows& a, const PictureRows& b) {
 
 bool SameAsPlain(const AnsiDecoder& d) {
   return SameRows(d.Rows, Model.Rows) && d.TooManyRows == Model.Full && d.Fore == Model.Fore &&
-         d.Back == Model.Back;
+         d.Back == Model.Back && d.Attr == Model.Attr;
 }
 
 // --- The decoder's own checks ---
@@ -179,15 +185,17 @@ void FeedInPieces(const uint8_t* data, size_t size) {
 
 void CheckInRange(const AnsiDecoder& d) {
   Check(d.Done);
-  Check(d.Fore <= MaxColour && d.Back <= MaxColour);
+  Check(d.Fore <= MaxColour && d.Back <= MaxColour && d.Attr <= MaxAttrs);
   Check(d.X >= 0 && d.X <= ShownCols && d.Y >= 0 && d.Y <= PictureMaxRows);
   Check(d.Rows.size() <= PictureMaxRows);
   for (const PictureRow& r : d.Rows)
-    for (int x = 0; x < ShownCols; x++) Check(r.Fores[x] <= MaxColour && r.Backs[x] <= MaxColour);
+    for (int x = 0; x < ShownCols; x++)
+      Check(r.Fores[x] <= MaxColour && r.Backs[x] <= MaxColour && r.Attrs[x] <= MaxAttrs);
 }
 
 bool SameDecoding(const AnsiDecoder& a, const AnsiDecoder& b) {
-  return SameRows(a.Rows, b.Rows) && a.TooManyRows == b.TooManyRows && a.Fore == b.Fore && a.Back == b.Back;
+  return SameRows(a.Rows, b.Rows) && a.TooManyRows == b.TooManyRows && a.Fore == b.Fore && a.Back == b.Back &&
+         a.Attr == b.Attr;
 }
 
 // The picture with a stand-in in every cell whose character the file cannot carry, then made
@@ -206,10 +214,10 @@ void CheckReadBack(const AnsiDecoder& written) {
   for (int y = 0; y < rows; y++) {
     const PictureRow &was = DecodedRow(written, y), &back = DecodedRow(ReadBack, y);
     for (int x = 0; x < ShownCols; x++) {
-      uint8_t ch = was.Chars[x], fore = back.Fores[x], bg = back.Backs[x];
+      uint8_t ch = was.Chars[x], fore = back.Fores[x], bg = back.Backs[x], attrs = back.Attrs[x];
       Check(back.Chars[x] == ch);
-      bool sameColours = fore == was.Fores[x] && bg == was.Backs[x];
-      Check(sameColours || (ch == Space && fore == 0 && bg == 0));
+      bool sameColours = fore == was.Fores[x] && bg == was.Backs[x] && attrs == was.Attrs[x];
+      Check(sameColours || (ch == Space && fore == 0 && bg == 0 && attrs == NoAttrs));
     }
   }
 }

@@ -216,7 +216,7 @@ void OpenHostFile(const std::string& hostPath) {
 
 // A file opened without its last rows would lose them.
 static bool MayShorten(const std::string& name) {
-  return name != CutFile || ConfirmBox(Dos("Datei wird gekürzt, trotzdem ?")) == 1;
+  return name != CutFile || ConfirmBox(Dos("Datei wird kürzer, OK ?")) == 1;
 }
 
 static bool MayWrite(const std::string& name) {

@@ -172,7 +172,7 @@ TEST(TallSession, AFileWithTooManyRowsOpensItsFirstRowsSaysSoAndSavingOverItAsks
   EnterFileName("lang.ans");
   ChooseAnsi();
   Answer(KeyEnter);  // "File schon da, trotzem ?"
-  Answer(KeyEsc);  // "Datei wird gekürzt, trotzdem ?": no
+  Answer(KeyEsc);  // "Datei wird kürzer, OK ?": no
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_EQ(height, PictureMaxRows);
   EXPECT_TRUE(TextShows(box, 128, 110, Dos("Die Datei hat mehr als 9999 Zeilen;"), 1));
