@@ -83,6 +83,16 @@ static void Frame(int x1, int y1, int x2, int y2, uint8_t fore, uint8_t back) {
   Put(x2, y2, BoxBottomRight, fore, back);
 }
 
+// Shades in runs of bold, blink, both and neither, so the scene's colours have work to do.
+static void DrawBright() {
+  for (int y = 0; y < ShownRows; y++)
+    for (int x = 0; x < ShownCols; x++) {
+      uint8_t back = static_cast<uint8_t>((x / 10 + y) % Colours);
+      Put(x, y, Shades[(x + y) % 4], static_cast<uint8_t>((back + 3) % Colours), back);
+      AttrPlane[x][y] = static_cast<uint8_t>((x / 5 + y) % 4);
+    }
+}
+
 static void DrawBoxes() {
   for (int k = 0; 2 * k < ShownRows / 2; k++)
     Frame(2 * k, k, ShownCols - 1 - 2 * k, ShownRows - 1 - k, static_cast<uint8_t>(k % Colours),
@@ -90,7 +100,8 @@ static void DrawBoxes() {
 }
 
 const Picture Pictures[] = {
-    {"noise", DrawNoise}, {"shades", DrawShades}, {"text", DrawText}, {"boxes", DrawBoxes}};
+    {"noise", DrawNoise}, {"shades", DrawShades}, {"text", DrawText}, {"boxes", DrawBoxes},
+    {"bright", DrawBright}};
 const int PictureCount = sizeof Pictures / sizeof Pictures[0];
 
 bool WritePictures(const char* dir) {

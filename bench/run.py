@@ -8,8 +8,9 @@ Started by `make bench` after the RelWithDebInfo build in build/. It starts its 
     wall time, through the window surface and again through SDL's renderer, and the echo
     demo's idle CPU and key latency;
   - ansimal-convert against ansilove on test pictures written by the editor's own ANSI writer
-    (hyperfine), and a batch of 10,000 of them against ansilove run once per file, how the
-    batch scales with -j, and how far the same work with no files scales here;
+    (hyperfine), in the editor's look and with --look scene, and a batch of 10,000 of them
+    against ansilove run once per file, how the batch scales with -j, and how far the same work
+    with no files scales here;
   - the real editor build/ansimal in a window: exec to its first frame and to the main screen,
     idle CPU from /proc/PID/stat, idle and peak resident memory, and key press to the first
     frame that shows the key, for single keys and bursts.
@@ -422,11 +423,13 @@ def measure_convert():
         ours = "%s %s.ans %s-ansimal.png" % (CONVERT, stem, stem)
         # 81 columns: ansilove wraps after column 80, and the full rows would each gain an empty one.
         theirs = "ansilove -q -f 80x50 -c 81 -o %s-ansilove.png %s.ans" % (stem, stem)
-        for command in (ours, theirs):
+        # The scene's sixteen colours, as ansilove paints them.
+        scene = "%s --look scene %s.ans %s-scene.png" % (CONVERT, stem, stem)
+        for command in (ours, theirs, scene):
             subprocess.run(command.split(), check=True, stdout=subprocess.DEVNULL)
         with open(stem + "-hyperfine.txt", "w") as log:
-            ours_ms, theirs_ms = hyperfine([ours, theirs], stem + "-hyperfine.json", log)
-        rows.append((name, os.path.getsize(stem + ".ans"), ours_ms, theirs_ms))
+            ours_ms, theirs_ms, scene_ms = hyperfine([ours, theirs, scene], stem + "-hyperfine.json", log)
+        rows.append((name, os.path.getsize(stem + ".ans"), ours_ms, theirs_ms, scene_ms))
     return rows
 
 
@@ -614,12 +617,17 @@ def summary(gb, gpu, convert, batch, editor, load):
                         "first frame %.0f ms, idle %.1f MB, %.2f %% CPU" % (w["first_present_ms"], w["rss_mb"],
                                                                           w["cpu_percent"]),
                         note="%d threads; one start each way, side by side (ANSIMAL_VIDEO=%s)" % (w["threads"], way)))
-    for name, size, (ours, ours_cpu), (theirs, theirs_cpu) in convert:
+    for name, size, (ours, ours_cpu), (theirs, theirs_cpu), (scene, scene_cpu) in convert:
         rows.append(row("convert %s (%d bytes) to PNG" % (name, size), "%.2f ms = %.1fx faster" % (ours, theirs / ours),
                         ">= 5x faster than ansilove", 5 / (theirs / ours),
                         "wall time, one process each; ansilove %.2f ms; CPU time %.2f ms against %.2f ms = %.1fx"
                         " (the rest of ours is waiting for the disk: the safe save syncs file and folder)"
                         % (theirs, ours_cpu, theirs_cpu, theirs_cpu / ours_cpu)))
+        rows.append(row("convert %s to PNG, --look scene" % name,
+                        "%.2f ms CPU = %.1fx less" % (scene_cpu, theirs_cpu / scene_cpu),
+                        ">= 5x less CPU than ansilove", 5 / (theirs_cpu / scene_cpu),
+                        "CPU time (user + system), one process each; ansilove %.2f ms; wall time %.2f ms against"
+                        " %.2f ms" % (theirs_cpu, scene, theirs)))
     speedup = batch["ansilove_s"] / batch["ours_s"]
     rows.append(row("convert %d pictures in one batch" % BATCH_FILES, "%.2f s = %.0fx faster" % (batch["ours_s"], speedup),
                     ">= 50x faster than ansilove", 50 / speedup,

@@ -4,7 +4,8 @@
 // be in range, and the picture goes into the picture store as ReadAnsi stores it. Saved by the
 // writer and read back, the picture must come back, the cells holding a byte the file cannot
 // carry as a character (CR, 1Ah, ESC) given a stand-in first; spaces past the written extent
-// come back in 0 on 0. A SAUCE record at the end, where one is found, comes back after a save.
+// come back in 0 on 0. Bold and blink belong to a cell as its colours do. A SAUCE record at
+// the end, where one is found, comes back after a save.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>

@@ -52,6 +52,18 @@ std::string WrittenScreen() {
   return EncodeAnsi();
 }
 
+// Bold and blink in every order from one to the next, so the writer's resets are in the seeds.
+std::string WrittenBright() {
+  constexpr uint8_t Walk[16] = {0, 0, 1, 1, 2, 2, 3, 3, 0, 2, 0, 3, 1, 3, 2, 1};
+  CanvasReset();
+  for (int x = 0; x < ShownCols; x++) {
+    CharPlane[x][0] = static_cast<uint8_t>('a' + x % 26);
+    ForePlane[x][0] = static_cast<uint8_t>(x % ColourCount);
+    AttrPlane[x][0] = Walk[x % 16];
+  }
+  return EncodeAnsi();
+}
+
 std::string WrittenSketch() {
   CanvasReset();
   const std::string words[] = {"ansimal", "fuzz", "seed"};
@@ -77,6 +89,8 @@ void AnsiSeeds() {
   const char* t = "ansi_reader_fuzz";
   Seed(t, "written_screen.ans", WrittenScreen());
   Seed(t, "written_sketch.ans", WrittenSketch());
+  Seed(t, "written_bright.ans", WrittenBright());
+  Seed(t, "attribute_codes.ans", Esc("[1;5;31mA") + Esc("[22mB") + Esc("[25mC\r\n") + Esc("[5;1mD") + Esc("[mE"));
   Seed(t, "huge_colour.ans", Esc("[99999999999;7m") + "A" + Esc("[99999999999;31;44mB"));
   Seed(t, "huge_forward.ans", "A" + Esc("[99999999999C") + "B" + Esc("[4294967296C") + "C");
   Seed(t, "many_params.ans", Esc("[" + Repeat("31;", 5000) + "42m") + "X");

@@ -137,6 +137,7 @@ TEST_F(Recovery, ACopyComesWithinTwoSecondsOfAChangeAndNoneWhileNothingIsUnsaved
     if (exists && !first) first = r;
   }
   ASSERT_NE(first, 0u) << "no copy after the change";
+  EXPECT_GE(first - typed, RetracesPerSecond - 1) << "a change waits a second for more";
   EXPECT_LE(first - typed, 2 * RetracesPerSecond);
   EXPECT_LT(first, saving);
   EXPECT_TRUE(Copies().empty()) << "gone after the save";
@@ -371,7 +372,56 @@ TEST_F(Recovery, ARunningEditorsCopyIsLeftAloneAndALockLeftWithoutCopyGoes) {
   EXPECT_EQ(Named(".lock"), (std::vector<std::string>{"bild-live01.lock", "bild-live02.lock"}));
 }
 
+TEST_F(Recovery, ACopyIsDueAtTheLaterOfTheDelayAfterAChangeAndTheSpacingAfterTheLastCopy) {
+  CanvasReset();  // a blank picture: the copies are due as ever, none is written
+  ResetChanges();
+  RecoveryReset();
+  NotePictureChanged();
+  RecoveryTick(0);
+  EXPECT_EQ(RecoveryDue(), RecoveryDelayMicros);
+  RecoveryTick(RecoveryDelayMicros);
+  EXPECT_EQ(RecoveryDue(), UINT64_MAX) << "nothing waits after a copy";
+  const uint64_t change = RecoveryDelayMicros + RecoveryDelayMicros / 2;
+  NotePictureChanged();
+  RecoveryTick(change);
+  EXPECT_EQ(RecoveryDue(), RecoveryDelayMicros + RecoverySpacingMicros) << "the spacing, not the delay";
+  NotePictureChanged();
+  RecoveryTick(RecoverySpacingMicros + RecoveryDelayMicros);  // written
+  NotePictureChanged();
+  RecoveryTick(RecoverySpacingMicros + RecoveryDelayMicros + 1);
+  EXPECT_EQ(RecoveryDue(), RecoverySpacingMicros + RecoveryDelayMicros + RecoverySpacingMicros);
+  EndRecovery();
+  ResetChanges();
+}
+
 // --- Copies that cannot be read back whole ---
+
+TEST_F(Recovery, DecodingRefusesACursorOrABlockOffThePlanes) {
+  struct Case {
+    uint16_t cursorX, cursorY, x1, y1, x2, y2;
+    RecoveryFault fault;
+  };
+  const Case cases[] = {
+      {CanvasCols - 1, CanvasRows - 1, 0, 0, CanvasCols - 1, CanvasRows - 1, RecoveryFault::None},
+      {CanvasCols, 0, NoMark, NoMark, NoMark, NoMark, RecoveryFault::Corrupt},
+      {0, CanvasRows, NoMark, NoMark, NoMark, NoMark, RecoveryFault::Corrupt},
+      {0, 0, 5, 2, CanvasCols, 8, RecoveryFault::Corrupt},
+      {0, 0, 5, 2, 30, CanvasRows, RecoveryFault::Corrupt},
+      {0, 0, 30, 2, 5, 8, RecoveryFault::Corrupt},
+      {0, 0, 5, 8, 30, 2, RecoveryFault::Corrupt},
+      {0, 0, NoMark, 2, 30, 8, RecoveryFault::Corrupt},
+  };
+  static RecoveredPicture r;
+  for (const Case& c : cases) {
+    DrawPattern();
+    CursorX = c.cursorX, CursorY = c.cursorY;
+    BlockX1 = c.x1, BlockY1 = c.y1, BlockX2 = c.x2, BlockY2 = c.y2;
+    std::string bytes = EncodeRecovery();
+    CanvasReset();
+    EXPECT_EQ(DecodeRecovery(bytes, r), c.fault)
+        << c.cursorX << "," << c.cursorY << " " << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2;
+  }
+}
 
 TEST_F(Recovery, DecodingRefusesEveryTruncationAndFlippedByteAndTakesTheWholeCopy) {
   std::string bytes = PatternCopy();
