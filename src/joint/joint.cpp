@@ -1,18 +1,21 @@
-// Three pictures are kept: the planes (what the screen shows), Seen (what this module last left
-// in the planes, so a difference is the user's doing), and the room's as of the last change the
-// server ordered. Own changes the server has not ordered yet are Pending; a cell covered by one
-// shows that change's value, any other cell the room's.
+// Three pictures are kept, all in the rows of the whole picture: the editor's own (the picture
+// store and the canvas planes showing part of it), Seen (what this module last left there, so a
+// difference is the user's doing), and the room's as of the last change the server ordered. Own
+// changes the server has not ordered yet are Pending; a cell covered by one shows that change's
+// value, any other cell the room's. Scrolling changes no cell, so it sends nothing.
 #include "joint/joint.h"
 
 #include <cstring>
 #include <deque>
 #include <map>
 #include <random>
+#include <unordered_map>
 #include <vector>
 
 #include "canvas/canvas.h"
 #include "canvas/changes.h"
 #include "canvas/cursor.h"
+#include "canvas/picture.h"
 #include "canvas/undo.h"
 #include "joint/protocol.h"
 #include "pc/host.h"
@@ -27,9 +30,10 @@ enum class Link { Connecting, Joined, Retrying, Refused };
 
 constexpr int OtherMarkXor = 0x0F;  // other members' cursors: a frame XORed onto the cell
 
-struct Plane4 {
-  uint8_t ch[CanvasCols][CanvasRows], fore[CanvasCols][CanvasRows], back[CanvasCols][CanvasRows],
-      attr[CanvasCols][CanvasRows];
+// Pending changes holding a cell of the picture, and the newest value among them.
+struct Covered {
+  uint32_t count = 0;
+  Cell newest;
 };
 
 struct Asked {
@@ -49,11 +53,10 @@ struct State {
   uint32_t roomCols = 0, roomRows = 0;  // of the room's picture
   std::vector<Cell> room;               // the room's picture, row by row
   std::deque<Change> pending;           // own changes not yet ordered, oldest first
-  uint32_t cover[ShownCols][ShownRows]; // pending changes holding each cell
-  Cell newest[ShownCols][ShownRows];    // the newest pending value of a covered cell
-  Plane4 seen;                          // the planes as this module last left them
+  std::unordered_map<uint32_t, Covered> cover;  // by y * ShownCols + x
+  PictureRows seen;                     // the picture as this module last left it
   bool sentCursor = false;
-  uint16_t cursorX = 0, cursorY = 0;    // the cursor last sent
+  uint32_t cursorX = 0, cursorY = 0;    // the cursor last sent, in picture rows
   std::map<uint32_t, std::pair<uint32_t, uint32_t>> others;  // member -> cursor cell
   std::vector<std::pair<int, int>> marksDrawn;               // cells framed now
 };
@@ -66,29 +69,26 @@ std::string NewClientId() {
   return id;
 }
 
-void TakeSeen() {
-  std::memcpy(S.seen.ch, CharPlane, sizeof CharPlane);
-  std::memcpy(S.seen.fore, ForePlane, sizeof ForePlane);
-  std::memcpy(S.seen.back, BackPlane, sizeof BackPlane);
-  std::memcpy(S.seen.attr, AttrPlane, sizeof AttrPlane);
+void TakeSeen() { S.seen = WholePicture(); }
+
+uint32_t Key(uint32_t x, uint32_t y) { return y * ShownCols + x; }
+
+Cell RowCell(const PictureRow& r, uint32_t x, uint32_t y) {
+  return {x, y, r.Chars[x], r.Fores[x], r.Backs[x], r.Attrs[x]};
 }
 
-Cell PlaneCell(int x, int y) {
-  return {static_cast<uint32_t>(x), static_cast<uint32_t>(y), CharPlane[x][y], ForePlane[x][y], BackPlane[x][y],
-          AttrPlane[x][y]};
-}
-
-bool SeenDiffers(int x, int y) {
-  return S.seen.ch[x][y] != CharPlane[x][y] || S.seen.fore[x][y] != ForePlane[x][y] ||
-         S.seen.back[x][y] != BackPlane[x][y] || S.seen.attr[x][y] != AttrPlane[x][y];
-}
+const PictureRow& SeenRow(size_t y) { return y < S.seen.size() ? S.seen[y] : BlankRow(); }
 
 void Cover(const Change& c, int by) {
   for (const Cell& cell : c.cells) {
-    S.cover[cell.x][cell.y] += by;
-    if (by > 0) S.newest[cell.x][cell.y] = cell;
+    Covered& k = S.cover[Key(cell.x, cell.y)];
+    k.count += by;
+    if (by > 0) k.newest = cell;
+    if (k.count == 0) S.cover.erase(Key(cell.x, cell.y));
   }
 }
+
+bool IsCovered(uint32_t x, uint32_t y) { return S.cover.count(Key(x, y)) != 0; }
 
 Cell RoomCell(uint32_t x, uint32_t y) {
   if (y >= S.roomRows) return {x, y, Space, 0, 0, 0};
@@ -115,10 +115,18 @@ void SendChange(const Change& c) {
 }
 
 void SendLocalChanges() {
+  const PictureRows& now = WholePicture();
   std::vector<Cell> cells;
-  for (int y = 0; y < ShownRows; y++)
-    for (int x = 0; x < ShownCols; x++)
-      if (SeenDiffers(x, y)) cells.push_back(PlaneCell(x, y));
+  size_t rows = std::max(now.size(), S.seen.size());
+  for (size_t y = 0; y < rows; y++) {
+    const PictureRow& n = y < now.size() ? now[y] : BlankRow();
+    const PictureRow& o = SeenRow(y);
+    if (SameRow(n, o)) continue;
+    for (uint32_t x = 0; x < ShownCols; x++) {
+      Cell c = RowCell(n, x, static_cast<uint32_t>(y));
+      if (!(c == RowCell(o, x, static_cast<uint32_t>(y)))) cells.push_back(c);
+    }
+  }
   if (cells.empty()) return;
   TakeSeen();
   for (size_t at = 0; at < cells.size(); at += MaxCellsPerChange) {
@@ -130,21 +138,23 @@ void SendLocalChanges() {
 }
 
 void SendCursor() {
-  if (!S.welcomed || (S.sentCursor && CursorX == S.cursorX && CursorY == S.cursorY)) return;
-  if (CursorX >= ShownCols || CursorY >= ShownRows) return;
+  uint32_t row = ViewRow + CursorY;
+  if (!S.welcomed || (S.sentCursor && CursorX == S.cursorX && row == S.cursorY)) return;
+  if (CursorX >= ShownCols || row >= MaxRows) return;
   S.sentCursor = true;
   S.cursorX = CursorX;
-  S.cursorY = CursorY;
-  pc::NetSend(Encode(Cursor{CursorX, CursorY}));
+  S.cursorY = row;
+  pc::NetSend(Encode(Cursor{CursorX, row}));
 }
 
 // --- The room's changes in ---
 
-// Cells whose shown value may have changed, painted once the messages waiting are applied.
-std::vector<std::pair<int, int>> ToPaint;
+// Cells whose value may have changed, put in place once the messages waiting are applied.
+std::vector<std::pair<uint32_t, uint32_t>> ToPaint;
+bool WholeAnew = false;  // a picture came whole: every cell is put in place
 
 void MayShow(uint32_t x, uint32_t y) {
-  if (x < ShownCols && y < ShownRows && S.cover[x][y] == 0) ToPaint.emplace_back(x, y);
+  if (x < ShownCols && y < MaxRows && !IsCovered(x, y)) ToPaint.emplace_back(x, y);
 }
 
 void DropOrdered(uint64_t upTo) {
@@ -164,8 +174,7 @@ void OnWelcome(Welcome& w) {
   S.roomRows = w.rows;
   S.room = std::move(w.cells);
   DropOrdered(w.acked);
-  for (int y = 0; y < ShownRows; y++)
-    for (int x = 0; x < ShownCols; x++) MayShow(x, y);
+  WholeAnew = true;
   for (const Change& c : S.pending) SendChange(c);
   S.sentCursor = false;
 }
@@ -221,19 +230,62 @@ void OnEvent(pc::NetEvent& e) {
   }
 }
 
+// The picture as the room has it, with this user's pending changes over it.
+PictureRows RoomWithPending() {
+  PictureRows rows(std::max<size_t>(S.roomRows, ShownRows), BlankRow());
+  for (const Cell& c : S.room) {
+    PictureRow& r = rows[c.y];
+    r.Chars[c.x] = c.ch, r.Fores[c.x] = c.fore, r.Backs[c.x] = c.back, r.Attrs[c.x] = c.attr;
+  }
+  for (auto& [key, k] : S.cover) {
+    const Cell& c = k.newest;
+    if (c.y >= rows.size()) rows.resize(c.y + 1, BlankRow());
+    PictureRow& r = rows[c.y];
+    r.Chars[c.x] = c.ch, r.Fores[c.x] = c.fore, r.Backs[c.x] = c.back, r.Attrs[c.x] = c.attr;
+  }
+  return rows;
+}
+
+void ShowWhole() {
+  WholeAnew = false;
+  ToPaint.clear();
+  MouseHide();
+  ToggleCursorMark();
+  ReplacePicture(RoomWithPending(), ViewRow);
+  RedrawRows(0, ShownRows - 1);
+  ToggleCursorMark();
+  MouseShow();
+  TakeSeen();
+  NotePictureChanged();
+}
+
+void PutCell(const Cell& c) {
+  if (c.y >= static_cast<uint32_t>(PictureMaxRows)) return;
+  int row = static_cast<int>(c.y) - ViewRow;
+  if (row >= 0 && row < ShownRows) {
+    CharPlane[c.x][row] = c.ch;
+    ForePlane[c.x][row] = c.fore;
+    BackPlane[c.x][row] = c.back;
+    AttrPlane[c.x][row] = c.attr;
+    PaintCell(c.x, row, c.ch, c.fore, c.back);
+  } else {
+    SetStoredCell(c.x, c.y, c.ch, c.fore, c.back, c.attr);
+  }
+  if (c.y >= S.seen.size()) S.seen.resize(c.y + 1, BlankRow());
+  PictureRow& r = S.seen[c.y];
+  r.Chars[c.x] = c.ch, r.Fores[c.x] = c.fore, r.Backs[c.x] = c.back, r.Attrs[c.x] = c.attr;
+}
+
 void PaintWaiting() {
+  if (WholeAnew) return ShowWhole();
   if (ToPaint.empty()) return;
   MouseHide();
   ToggleCursorMark();
   bool changed = false;
   for (auto [x, y] : ToPaint) {
-    Cell c = S.cover[x][y] ? S.newest[x][y] : RoomCell(x, y);
-    if (c == PlaneCell(x, y)) continue;
-    CharPlane[x][y] = S.seen.ch[x][y] = c.ch;
-    ForePlane[x][y] = S.seen.fore[x][y] = c.fore;
-    BackPlane[x][y] = S.seen.back[x][y] = c.back;
-    AttrPlane[x][y] = S.seen.attr[x][y] = c.attr;
-    PaintCell(x, y, c.ch, c.fore, c.back);
+    Cell c = IsCovered(x, y) ? S.cover[Key(x, y)].newest : RoomCell(x, y);
+    if (c == RowCell(SeenRow(y), x, y)) continue;
+    PutCell(c);
     changed = true;
   }
   ToPaint.clear();
@@ -255,12 +307,13 @@ void ShowOtherCursors() {
   if (!S.marksDrawn.empty() || S.others.empty()) return;
   MouseHide();
   for (auto& [member, at] : S.others) {
-    if (at.first >= ShownCols || at.second >= ShownRows) continue;
+    int x = static_cast<int>(at.first), y = static_cast<int>(at.second) - ViewRow;
+    if (x >= ShownCols || y < 0 || y >= ShownRows) continue;
     bool twice = false;
-    for (auto& d : S.marksDrawn) twice |= d.first == static_cast<int>(at.first) && d.second == static_cast<int>(at.second);
+    for (auto& d : S.marksDrawn) twice |= d.first == x && d.second == y;
     if (twice) continue;  // two members on one cell: one frame, as XOR would take it off again
-    S.marksDrawn.emplace_back(at.first, at.second);
-    FrameCell(at.first, at.second);
+    S.marksDrawn.emplace_back(x, y);
+    FrameCell(x, y);
   }
   MouseShow();
 }
@@ -279,7 +332,9 @@ void JointReset() {
   S.room.clear();
   S.roomCols = S.roomRows = 0;
   S.pending.clear();
-  std::memset(S.cover, 0, sizeof S.cover);
+  S.cover.clear();
+  S.seen.clear();
+  WholeAnew = false;
   S.sentCursor = false;
   S.others.clear();
   S.marksDrawn.clear();

@@ -26,7 +26,7 @@ constexpr size_t MaxMessageBytes = 256 * 1024;  // a change of a whole 80 x 30 p
 constexpr size_t MaxWelcomeBytes = 8 << 20;     // the whole picture, 6 hex digits a cell
 constexpr size_t MaxCellsPerChange = 6000;      // senders split larger changes
 constexpr uint32_t MaxCols = 80;                // columns 0..79
-constexpr uint32_t MaxRows = 10000;             // rows 0..9999
+constexpr uint32_t MaxRows = 9999;              // rows 0..9998, as the editor holds them
 constexpr size_t MaxKeyBytes = 200;             // a room's key
 constexpr size_t ClientIdChars = 16;            // hex digits of an editor's id
 

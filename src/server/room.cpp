@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "pc/dos.h"
+#include "pc/safe_save.h"
 #include "pc/host_file.h"
 
 namespace server {

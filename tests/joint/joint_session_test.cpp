@@ -22,6 +22,7 @@
 #include "app/main_loop.h"
 #include "app/program.h"
 #include "canvas/canvas.h"
+#include "canvas/picture.h"
 #include "hosts/headless/headless.h"
 #include "hosts/net/room_link.h"
 #include "joint/joint.h"
@@ -124,14 +125,15 @@ Step SeqFromFile(const std::string& path) {
   };
 }
 
+// Every row of the picture, rows below the screen too.
 void WriteResult(const std::string& out) {
   std::string cells;
-  for (int y = 0; y < ShownRows; y++)
+  for (const PictureRow& r : WholePicture())
     for (int x = 0; x < ShownCols; x++) {
-      cells += static_cast<char>(CharPlane[x][y]);
-      cells += static_cast<char>(ForePlane[x][y]);
-      cells += static_cast<char>(BackPlane[x][y]);
-      cells += static_cast<char>(AttrPlane[x][y]);
+      cells += static_cast<char>(r.Chars[x]);
+      cells += static_cast<char>(r.Fores[x]);
+      cells += static_cast<char>(r.Backs[x]);
+      cells += static_cast<char>(r.Attrs[x]);
     }
   std::ofstream(out + ".cells", std::ios::binary) << cells;
   std::ofstream titles(out + ".titles");
@@ -185,13 +187,13 @@ joint::Welcome RoomPicture(int port, const std::string& room, const std::string&
   return joint::Parse(text).welcome;
 }
 
-// Every shown cell of the editor's result is the server's.
+// Every cell of the editor's picture is the server's.
 void ExpectSameCells(const std::string& out, const joint::Welcome& w, const char* who) {
   std::string cells = ReadAll(out + ".cells");
   ASSERT_GE(w.rows, static_cast<uint32_t>(ShownRows));
-  ASSERT_EQ(cells.size(), static_cast<size_t>(ShownCols * ShownRows * 4)) << who;
+  ASSERT_EQ(cells.size(), static_cast<size_t>(ShownCols * w.rows * 4)) << who;
   int differing = 0;
-  for (int y = 0; y < ShownRows; y++)
+  for (int y = 0; y < static_cast<int>(w.rows); y++)
     for (int x = 0; x < ShownCols; x++) {
       const char* c = &cells[(y * ShownCols + x) * 4];
       const joint::Cell& s = w.cells[y * w.cols + x];
@@ -234,7 +236,9 @@ TEST(JointSession, TwoEditorsAndAThirdClientDrawingAtOnceEndWithTheServersCells)
   ASSERT_TRUE(c.Connect(s.port, "bild"));
   c.Send(joint::Encode(joint::Join{"geheim", "00000000000000cc", 0}));
   for (uint64_t n = 1; n <= 40; n++) {
-    c.Send(joint::Encode(joint::Change{n, {{static_cast<uint32_t>(10 + n % 12), 7, static_cast<uint8_t>('0' + n % 10), 2, 4, 0}}}));
+    // The same row as the editors, and one far below the screen.
+    uint32_t row = n % 8 == 0 ? 45 : 7;
+    c.Send(joint::Encode(joint::Change{n, {{static_cast<uint32_t>(10 + n % 12), row, static_cast<uint8_t>('0' + n % 10), 2, 4, 1}}}));
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   // Every change of the third one is in the room before the room's picture is read.
@@ -253,6 +257,7 @@ TEST(JointSession, TwoEditorsAndAThirdClientDrawingAtOnceEndWithTheServersCells)
   ExpectSameCells(f.At("b"), w, "editor b");
   EXPECT_EQ(Row(w, 3, 10, 19), "Hallo Welt");
   EXPECT_EQ(Row(w, 5, 10, 19), "Guten Tag!");
+  EXPECT_EQ(w.rows, 46u);
   EXPECT_NE(ReadAll(f.At("a.titles")).find("Raum bild: verbunden, 3 im Raum"), std::string::npos)
       << ReadAll(f.At("a.titles"));
   session::StopRoomServer(s, SIGTERM);

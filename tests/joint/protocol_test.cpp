@@ -7,7 +7,7 @@
 using joint::Kind;
 
 TEST(Protocol, EveryMessageReadsBackAsWritten) {
-  joint::Change change{7, {{0, 0, 0x20, 0, 0, 0}, {79, 9999, 0xDB, 7, 7, 0xFF}}};
+  joint::Change change{7, {{0, 0, 0x20, 0, 0, 0}, {79, 9998, 0xDB, 7, 7, 0xFF}}};
   joint::Message m = joint::Parse(joint::Encode(change));
   ASSERT_EQ(m.kind, Kind::Change);
   EXPECT_EQ(m.change.number, 7u);
@@ -39,7 +39,7 @@ TEST(Protocol, WhatIsNotOneWholeMessageIsBad) {
       "",
       "change",
       "change 1 1 80 0 65 7 0 0",         // column beyond the picture
-      "change 1 1 0 10000 65 7 0 0",      // row beyond the bound
+      "change 1 1 0 9999 65 7 0 0",       // row beyond the bound
       "change 1 1 0 0 65 8 0 0",          // no such colour
       "change 1 1 0 0 256 7 0 0",         // no such character
       "change 1 2 0 0 65 7 0 0",          // fewer cells than counted
