@@ -78,11 +78,23 @@ static void AppendAttrCodes(std::string& out, Emitted& last, uint8_t attrs) {
   last.attrs = attrs;
 }
 
+// Whether a written cell has bold or blink: the picture is then one of the scene's.
+static bool WritesAttributes(int rows) {
+  for (int y = 0; y < rows; y++)
+    for (int x = 0; x < WrittenCells(y); x++)
+      if (AttrPlane[x][y] != NoAttrs) return true;
+  return false;
+}
+
 std::string EncodeAnsi() {
   // One more than the first cell's colours, so the file always opens with both codes.
   Emitted last{ForePlane[0][0] + 1, BackPlane[0][0] + 1, NoAttrs};
   std::string out;
   int rows = WrittenRows();
+  // The scene's files have no line end after a row that fills all 80 columns: their viewers
+  // (ansilove among them) go on at the next row there, and would show an empty row below each
+  // full one that had a line end. A picture without bold and blink is written as it always was.
+  bool sceneRows = WritesAttributes(rows);
   for (int y = 0; y < rows; y++) {
     int cells = WrittenCells(y);
     for (int x = 0; x < cells; x++) {
@@ -97,7 +109,7 @@ std::string EncodeAnsi() {
       }
       out += static_cast<char>(CharPlane[x][y]);
     }
-    out += LineEnd;
+    if (!(sceneRows && cells == ShownCols)) out += LineEnd;
   }
   out += ResetLine;
   return out;
