@@ -119,7 +119,7 @@ TEST_F(Effects, PhaseThreeReplacesEveryLetterAndIsIdempotent) {
   EXPECT_EQ(BackPlane[3][0], 6);
 }
 
-TEST_F(Effects, PhasesOneAndTwoSpareAa0AndGiveThePinnedLettersFromAFreshStart) {
+TEST_F(Effects, PhasesOneAndTwoSpareAa09AndGiveThePinnedLettersFromAFreshStart) {
   std::string line = "AaAa0909BbCcDdEeFfGgHh12345678QqRrSsTt" + std::string(42, '0');
   std::string results[2][2];
   for (int run = 0; run < 2; run++) {
