@@ -4,7 +4,8 @@
 // be in range, and the picture goes into the canvas planes as ReadAnsi stores it. Saved by the
 // writer and read back, the picture must come back, the cells holding a byte the file cannot
 // carry as a character (CR, 1Ah, ESC) given a stand-in first; spaces past the written extent
-// come back in 0 on 0. A SAUCE record at the end, where one is found, comes back after a save.
+// come back in 0 on 0. Bold and blink belong to a cell as its colours do. A SAUCE record at
+// the end, where one is found, comes back after a save.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr int MaxColour = 7;
+constexpr int MaxAttrs = AttrBold | AttrBlink;
 constexpr int MaxPieceShift = 14;  // pieces of 1 byte up to 16 kB, spread evenly on a log scale
 
 constexpr uint8_t Cr = 0x0D, Lf = 0x0A, EndOfFile = 0x1A, Esc = 0x1B;
@@ -33,7 +35,8 @@ AnsiDecoder Whole, Pieces, ReadBack, Carried;
 // The picture as the plain reading builds it.
 struct Plain {
   uint8_t Chars[ShownCols][ShownRows], Fores[ShownCols][ShownRows], Backs[ShownCols][ShownRows];
-  uint8_t Fore = 7, Back = 0;
+  uint8_t Attrs[ShownCols][ShownRows];
+  uint8_t Fore = 7, Back = 0, Attr = NoAttrs;
   int X = 0, Y = 0;  // the next cell; X = ShownCols when the row is full
   bool Full = false;  // the 30th row was left
 } Model;
@@ -67,6 +70,7 @@ void Put(uint8_t ch) {
   Model.Chars[Model.X][Model.Y] = ch;
   Model.Fores[Model.X][Model.Y] = Model.Fore;
   Model.Backs[Model.X][Model.Y] = Model.Back;
+  Model.Attrs[Model.X][Model.Y] = Model.Attr;
   Model.X++;
 }
 
@@ -87,7 +91,11 @@ std::vector<uint64_t> Params(const std::string& run) {
 void Apply(char final, const std::vector<uint64_t>& params) {
   if (final == 'm') {
     for (uint64_t p : params) {
-      if (p == 0) Model.Fore = 7, Model.Back = 0;
+      if (p == 0) Model.Fore = 7, Model.Back = 0, Model.Attr = NoAttrs;
+      if (p == 1) Model.Attr |= AttrBold;
+      if (p == 5) Model.Attr |= AttrBlink;
+      if (p == 22) Model.Attr &= static_cast<uint8_t>(~AttrBold);
+      if (p == 25) Model.Attr &= static_cast<uint8_t>(~AttrBlink);
       if (p >= 30 && p <= 37) Model.Fore = static_cast<uint8_t>(p - 30);
       if (p >= 40 && p <= 47) Model.Back = static_cast<uint8_t>(p - 40);
     }
@@ -124,6 +132,7 @@ void ReadPlain(const uint8_t* data, size_t size) {
   std::memset(Model.Chars, Space, sizeof Model.Chars);
   std::memset(Model.Fores, 0, sizeof Model.Fores);
   std::memset(Model.Backs, 0, sizeof Model.Backs);
+  std::memset(Model.Attrs, NoAttrs, sizeof Model.Attrs);
   for (const std::string& line : PlainLines(data, size)) {
     if (Model.Full) break;
     PlainLine(line);
@@ -135,9 +144,9 @@ bool SameAsPlain(const AnsiDecoder& d) {
   for (int x = 0; x < ShownCols; x++)
     for (int y = 0; y < ShownRows; y++)
       if (d.Chars[x][y] != Model.Chars[x][y] || d.Fores[x][y] != Model.Fores[x][y] ||
-          d.Backs[x][y] != Model.Backs[x][y])
+          d.Backs[x][y] != Model.Backs[x][y] || d.Attrs[x][y] != Model.Attrs[x][y])
         return false;
-  return d.Fore == Model.Fore && d.Back == Model.Back;
+  return d.Fore == Model.Fore && d.Back == Model.Back && d.Attr == Model.Attr;
 }
 
 // --- The decoder's own checks ---
@@ -175,19 +184,22 @@ void FeedInPieces(const uint8_t* data, size_t size) {
 
 void CheckInRange(const AnsiDecoder& d) {
   Check(d.Done);
-  Check(d.Fore <= MaxColour && d.Back <= MaxColour);
+  Check(d.Fore <= MaxColour && d.Back <= MaxColour && d.Attr <= MaxAttrs);
   Check(d.X >= 0 && d.X <= ShownCols && d.Y >= 0 && d.Y <= ShownRows);
   for (int x = 0; x < CanvasCols; x++)
     for (int y = 0; y < CanvasRows; y++) {
-      Check(d.Fores[x][y] <= MaxColour && d.Backs[x][y] <= MaxColour);
-      if (x >= ShownCols || y >= ShownRows) Check(d.Chars[x][y] == Space && d.Fores[x][y] == 0);
+      Check(d.Fores[x][y] <= MaxColour && d.Backs[x][y] <= MaxColour && d.Attrs[x][y] <= MaxAttrs);
+      if (x >= ShownCols || y >= ShownRows)
+        Check(d.Chars[x][y] == Space && d.Fores[x][y] == 0 && d.Attrs[x][y] == NoAttrs);
     }
 }
 
 bool SamePicture(const AnsiDecoder& a, const AnsiDecoder& b) {
   return std::memcmp(a.Chars, b.Chars, sizeof a.Chars) == 0 &&
          std::memcmp(a.Fores, b.Fores, sizeof a.Fores) == 0 &&
-         std::memcmp(a.Backs, b.Backs, sizeof a.Backs) == 0 && a.Fore == b.Fore && a.Back == b.Back;
+         std::memcmp(a.Backs, b.Backs, sizeof a.Backs) == 0 &&
+         std::memcmp(a.Attrs, b.Attrs, sizeof a.Attrs) == 0 && a.Fore == b.Fore && a.Back == b.Back &&
+         a.Attr == b.Attr;
 }
 
 // The picture with a stand-in in every cell whose character the file cannot carry, in the
@@ -205,9 +217,10 @@ void CheckReadBack(const AnsiDecoder& written) {
   for (int x = 0; x < ShownCols; x++)
     for (int y = 0; y < ShownRows; y++) {
       uint8_t ch = written.Chars[x][y], fore = ReadBack.Fores[x][y], back = ReadBack.Backs[x][y];
+      uint8_t attrs = ReadBack.Attrs[x][y];
       Check(ReadBack.Chars[x][y] == ch);
-      bool sameColours = fore == written.Fores[x][y] && back == written.Backs[x][y];
-      Check(sameColours || (ch == Space && fore == 0 && back == 0));
+      bool sameColours = fore == written.Fores[x][y] && back == written.Backs[x][y] && attrs == written.Attrs[x][y];
+      Check(sameColours || (ch == Space && fore == 0 && back == 0 && attrs == NoAttrs));
     }
 }
 

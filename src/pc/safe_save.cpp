@@ -356,7 +356,7 @@ static bool IsLink(const std::string& path) {
 }
 
 int HostSaveFile(std::string host, const std::string& bytes) {
-  int e;
+  int e = DosOk;  // a save over a link to be replaced sets it nowhere before it is read
   // A link that is to be replaced is no old file: nothing of where it points is kept or touched.
   bool link = OverLinks && IsLink(host);
   if (!OverLinks && (e = FollowLinks(host))) return e;

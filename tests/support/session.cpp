@@ -64,7 +64,9 @@ bool TextShows(const Screen& shot, int x, int y, const std::string& text, uint8_
   return true;
 }
 
-bool ErrorBoxShows(const Screen& shot, int error) {
+bool ErrorBoxShows(const Screen& shot, int error) { return ErrorBoxSays(shot, ErrorReason(error)); }
+
+bool ErrorBoxSays(const Screen& shot, const std::string& why) {
   constexpr int X = 128, Y = 124, X2 = 511, Y2 = 131;
   uint8_t ink = 1;
   for (int y = Y; y <= Y2 && ink == 1; y++)
@@ -74,7 +76,7 @@ bool ErrorBoxShows(const Screen& shot, int error) {
   SetFillStyle(SolidFill, 1);
   Bar(X, Y, X2, Y2);
   SetColor(ink);
-  OutTextXY(X, Y, Dos(ErrorReason(error).c_str()));
+  OutTextXY(X, Y, Dos(why.c_str()));
   Screen expected = Capture();
   std::memcpy(pc::Vram, now.data(), now.size());
   for (int y = Y; y <= Y2; y++)

@@ -59,5 +59,7 @@ const std::string& Title();
 
 // The desktop clipboard of the headless host, empty at Start; tests read and set it.
 std::string& Clipboard();
+// Whether the clipboard's owner is taken never to answer a paste; false at Start.
+bool& ClipboardMute();
 
 }  // namespace pc::headless

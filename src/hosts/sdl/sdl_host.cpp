@@ -24,6 +24,7 @@
 #include "pc/mouse_driver.h"
 #include "hosts/png.h"
 #include "hosts/sdl/sdl_audio.h"
+#include "hosts/sdl/sdl_clipboard.h"
 #include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/sdl_state.h"
 #include "hosts/sdl/sdl_stats.h"
@@ -272,12 +273,13 @@ static void HostSetClipboard(const std::string& utf8) {
   if (H.Running) SDL_SetClipboardText(utf8.c_str());
 }
 
-static std::string HostGetClipboard() {
-  if (!H.Running) return {};
+static ClipboardRead HostGetClipboard() {
+  ClipboardRead read;
+  if (!H.Running || sdl::ReadX11Clipboard(read)) return read;
   char* text = SDL_GetClipboardText();  // "" when empty or on failure, never null
-  std::string utf8 = text ? text : "";
+  read.Text = text ? text : "";
   SDL_free(text);
-  return utf8;
+  return read;
 }
 
 // SDL falls back to drivers that show nothing when no display can be reached; a window there

@@ -302,11 +302,13 @@ static void HostTitle(const char* utf8) { ansimal_title(utf8); }
 
 static void HostSetClipboard(const std::string& utf8) { ansimal_set_clipboard(utf8.c_str()); }
 
-static std::string HostGetClipboard() {
+static ClipboardRead HostGetClipboard() {
   std::string text(ansimal_clipboard(nullptr, 0) + 1, '\0');
   int n = ansimal_clipboard(text.data(), static_cast<int>(text.size()));
   text.resize(std::min<size_t>(static_cast<size_t>(n), text.size() - 1));
-  return text;
+  bool cut = text.size() > ClipboardMostBytes;
+  if (cut) text.resize(ClipboardMostBytes);
+  return {text, cut, false};
 }
 
 void StartWebHost() {
