@@ -353,6 +353,7 @@ TEST_F(ConvertTool, KilledBatchLeavesEveryOutputWholeOrMissing) {
     partial += !names.empty() && names.size() < static_cast<size_t>(Files);
   }
   ::testing::Test::RecordProperty("kills_that_left_some_outputs", partial);
+  EXPECT_GE(partial, 1) << "no kill landed while the batch was writing its outputs: nothing was tested";
 }
 
 // Under a low limit of open files most of a batch failed, each said to be unreadable: the
@@ -445,6 +446,8 @@ TEST_F(ConvertTool, ManyFilesWithoutKindFolderOrFilesOrWithBadJobsIsRefusedInOne
       {"--to png " + in, "--to wants --out-dir DIR"},
       {"--to png --out-dir " + dir + "/o -j 0 " + in, "from 1 to 4096"},
       {"--to png --out-dir " + dir + "/o -j x " + in, "from 1 to 4096"},
+      {"--to png --out-dir " + dir + "/o -j 4x " + in, "from 1 to 4096"},
+      {"--to png --out-dir " + dir + "/o -j4x " + in, "from 1 to 4096"},
       {"--to png --out-dir " + dir + "/o -j 10000 " + in, "from 1 to 4096"},
       {"--to png --out-dir " + dir + "/o", "no files to convert"},
       {"--to png --out-dir " + dir + "/o --fast " + in, "unknown option --fast"},
