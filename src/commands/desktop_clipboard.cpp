@@ -1,6 +1,6 @@
 // Block to text: one line per row, code page 437 mapped to Unicode, trailing blanks left out.
 // Text to cells: one row per line from the cursor's column, in the current colours, clipped at
-// the canvas edge; what code page 437 lacks becomes "?".
+// the canvas edge, with a word when some was left out; what code page 437 lacks becomes "?".
 #include "commands/desktop_clipboard.h"
 
 #include <algorithm>
@@ -12,6 +12,8 @@
 #include "commands/commands.h"
 #include "pc/cp437.h"
 #include "pc/host.h"
+#include "ui/error_box.h"
+#include "ui/mouse.h"
 
 namespace {
 constexpr uint8_t Nul = 0x00;
@@ -48,38 +50,65 @@ static uint8_t CellCodeOf(char32_t u) {
   return code;
 }
 
-static void PutPastedCell(int x, int y, uint8_t code) {
-  if (x > ShownCols - 1 || y > ShownRows - 1) return;
+// False where the cell lies beyond the canvas: that character is left out.
+static bool PutPastedCell(int x, int y, uint8_t code) {
+  if (x > ShownCols - 1 || y > ShownRows - 1) return false;
   CharPlane[x][y] = code;
   ForePlane[x][y] = ForeColor;
   BackPlane[x][y] = BackColor;
   AttrPlane[x][y] = NoAttrs;
+  return true;
 }
 
-// Writes the text into the planes and gives the last row it reached.
-static int PasteIntoPlanes(const std::string& text) {
+struct Pasted {
+  int LastRow;   // the last row the text reached
+  bool LeftOut;  // characters lay beyond the right edge or the last row
+};
+
+// Writes the text into the planes.
+static Pasted PasteIntoPlanes(const std::string& text) {
   int x = CursorX, y = CursorY;
+  bool leftOut = false;
   size_t i = 0;
-  while (i < text.size() && y <= ShownRows - 1) {
+  while (i < text.size()) {
     char32_t u;
     if (!pc::NextCodePoint(text, i, u)) u = U'?';
     if (u == Return && i < text.size() && text[i] == '\n') continue;  // CR LF is one line end
     if (u == LineFeed || u == Return) {
       x = CursorX;
       y++;
-    } else if (u == Tab) {
-      do PutPastedCell(x++, y, Space);
+      continue;
+    }
+    if (y > ShownRows - 1) {  // a character below the last row
+      leftOut = true;
+      break;
+    }
+    if (u == Tab) {
+      do leftOut |= !PutPastedCell(x++, y, Space);
       while ((x - CursorX) % TabWidth != 0);
     } else {
-      PutPastedCell(x++, y, CellCodeOf(u));
+      leftOut |= !PutPastedCell(x++, y, CellCodeOf(u));
     }
   }
-  return std::min(y, ShownRows - 1);
+  return {std::min(y, ShownRows - 1), leftOut};
 }
 
+// A key's command runs with the pointer shown; the box wants it hidden.
+static void TellAboutPaste(const char* what, const char* why) {
+  MouseHide();
+  ErrorBoxLines(what, why);
+  MouseShow();
+}
+
+// A mute owner keeps the clipboard: nothing is pasted, and the user is told why.
 void CmdPasteText() {
-  std::string text = pc::ClipboardText();
-  if (text.empty()) return;
-  int last = PasteIntoPlanes(text);
-  RedrawRowsUnderMark(CursorY, last);
+  pc::ClipboardRead read = pc::ReadClipboard();
+  if (read.Mute) {
+    TellAboutPaste("Einfügen nicht möglich:", "die Zwischenablage antwortet nicht.");
+    return;
+  }
+  if (read.Text.empty()) return;
+  Pasted pasted = PasteIntoPlanes(read.Text);
+  RedrawRowsUnderMark(CursorY, pasted.LastRow);
+  if (pasted.LeftOut || read.Cut) TellAboutPaste("Nicht alles eingefügt:", "der Rest passte nicht ins Bild.");
 }

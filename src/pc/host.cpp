@@ -37,7 +37,7 @@ void SetClipboardText(const std::string& utf8) {
   if (Installed.SetClipboard) Installed.SetClipboard(utf8);
 }
 
-std::string ClipboardText() { return Installed.GetClipboard ? Installed.GetClipboard() : std::string(); }
+ClipboardRead ReadClipboard() { return Installed.GetClipboard ? Installed.GetClipboard() : ClipboardRead{}; }
 
 void HostFileDropped(const std::string& path) {
   if (DropWaiting) return;

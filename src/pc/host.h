@@ -7,6 +7,15 @@
 
 namespace pc {
 
+// What a look at the desktop's clipboard found.
+struct ClipboardRead {
+  std::string Text;   // UTF-8; empty when it holds no text
+  bool Cut = false;   // it offered more than ClipboardMostBytes: Text is the beginning
+  bool Mute = false;  // its owner never answered: nothing read, the clipboard left as it was
+};
+// More than the tallest picture can hold, whatever its line ends.
+constexpr size_t ClipboardMostBytes = 16u << 20;
+
 struct Host {
   uint64_t (*Now)();                 // microseconds since the PC was reset
   void (*AdvanceTo)(uint64_t micros);  // let time pass, delivering input and showing frames
@@ -16,7 +25,7 @@ struct Host {
   void (*Idle)(uint64_t micros) = nullptr;
   // The desktop's clipboard as UTF-8 text; none means the host has no clipboard.
   void (*SetClipboard)(const std::string& utf8) = nullptr;
-  std::string (*GetClipboard)() = nullptr;
+  ClipboardRead (*GetClipboard)() = nullptr;
   // The window's title in UTF-8; none where there is no window to name.
   void (*Title)(const char* utf8) = nullptr;
   // Brings the drives up to date with what other instances of the program stored meanwhile (the
@@ -29,7 +38,7 @@ const Host& CurrentHost();
 
 // The desktop's clipboard through the installed host; empty text where it has none.
 void SetClipboardText(const std::string& utf8);
-std::string ClipboardText();
+ClipboardRead ReadClipboard();
 // Names the window, where the host has one.
 void SetWindowTitle(const char* utf8);
 

@@ -70,7 +70,20 @@ struct SaveGroup {
 SaveGroup Group;
 
 bool OverLinks = false;  // saves replace a symbolic link at their path, never write where it points
+void (*StepWatch)(SaveStep, const std::string&) = nullptr;  // sees the flushes and placings, for tests
 }  // namespace
+
+void WatchSaveSteps(void (*watch)(SaveStep step, const std::string& path)) { StepWatch = watch; }
+
+static void Note(SaveStep step, const std::string& path) {
+  if (StepWatch) StepWatch(step, path);
+}
+
+// The flush of the new bytes of the file that is to be at host.
+static int FlushFile(int fd, const std::string& host) {
+  Note(SaveStep::FlushFile, host);
+  return fsync(fd);
+}
 
 // --- Links, leftovers and temporary files ---
 
@@ -179,15 +192,16 @@ static int CreateTemp(const std::string& folder, std::string& temp) {
 }
 
 static void SyncFolder(const std::string& folder) {
+  Note(SaveStep::FlushFolder, folder);
   int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
   close(fd);
 }
 
-static int WriteSync(int fd, const std::string& bytes) {
+static int WriteSync(int fd, const std::string& bytes, const std::string& host) {
   int e = WriteAll(fd, bytes.data(), bytes.size());
-  if (!e && fsync(fd) != 0) e = DosError(errno, Op::Write);
+  if (!e && FlushFile(fd, host) != 0) e = DosError(errno, Op::Write);
   return e;
 }
 
@@ -222,8 +236,8 @@ static int SaveInPlace(const std::string& host, const std::string& bytes) {
   int e = fstat(fd, &st) == 0 ? DosOk : DosError(errno, Op::Write);
   off_t size = static_cast<off_t>(bytes.size());
   if (!e) e = Reserve(fd, st.st_size, size);
-  if (!e) e = WriteSync(fd, bytes);
-  if (!e && size < st.st_size && (ftruncate(fd, size) != 0 || fsync(fd) != 0))
+  if (!e) e = WriteSync(fd, bytes, host);
+  if (!e && size < st.st_size && (ftruncate(fd, size) != 0 || FlushFile(fd, host) != 0))
     e = DosError(errno, Op::Write);
   int c = CloseChecked(fd);
   return e ? e : c;
@@ -342,7 +356,7 @@ static bool IsLink(const std::string& path) {
 }
 
 int HostSaveFile(std::string host, const std::string& bytes) {
-  int e;
+  int e = DosOk;  // a save over a link to be replaced sets it nowhere before it is read
   // A link that is to be replaced is no old file: nothing of where it points is kept or touched.
   bool link = OverLinks && IsLink(host);
   if (!OverLinks && (e = FollowLinks(host))) return e;
@@ -376,9 +390,10 @@ int HostSaveFile(std::string host, const std::string& bytes) {
       return DosOk;
     }
   } else if (!e) {
-    e = WriteSync(fd, bytes);
+    e = WriteSync(fd, bytes, host);
   }
   // The lock stays on until the rename, so no other save takes the file for stale before.
+  if (!e) Note(SaveStep::PutInPlace, host);
   if (!e && rename(temp.c_str(), host.c_str()) != 0) e = DosError(errno, Op::Write);
   if (e) unlink(temp.c_str());
   close(fd);  // fsync has reported any write error; the lock goes with the descriptor
@@ -409,6 +424,7 @@ static bool FlushedTogether(const std::vector<PendingSave>& pending) {
   std::vector<dev_t> synced;
   for (const PendingSave& p : pending) {
     if (std::find(synced.begin(), synced.end(), p.Dev) != synced.end()) continue;
+    Note(SaveStep::FlushFileSystem, p.Host);
     if (syncfs(p.Fd) != 0) return false;
     synced.push_back(p.Dev);
   }
@@ -433,6 +449,7 @@ static int LinkInPlace(const PendingSave& p) {
 }
 
 static int PutInPlace(const PendingSave& p) {
+  Note(SaveStep::PutInPlace, p.Host);
   if (p.Temp.empty()) return LinkInPlace(p);
   return rename(p.Temp.c_str(), p.Host.c_str()) == 0 ? DosOk : DosError(errno, Op::Write);
 }
@@ -444,7 +461,7 @@ static std::vector<GroupedSaveFailure> PlaceGroup(const std::vector<PendingSave>
   std::vector<std::string> folders;
   std::vector<int> linked;
   for (const PendingSave& p : group) {
-    int e = !together && fsync(p.Fd) != 0 ? DosError(errno, Op::Write) : DosOk;
+    int e = !together && FlushFile(p.Fd, p.Host) != 0 ? DosError(errno, Op::Write) : DosOk;
     if (!e) e = PutInPlace(p);
     if (e) {
       if (!p.Temp.empty()) unlink(p.Temp.c_str());

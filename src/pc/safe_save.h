@@ -57,4 +57,11 @@ bool GroupedSavesPlacing();
 std::vector<GroupedSaveFailure> FinishGroupedSaves();
 constexpr const char* SaveTempPrefix = ".ansimal-save-";
 
+// What a save does to make its file last, as a test sees it through WatchSaveSteps: the flush
+// of a file's new bytes, the one flush of a whole file system for a group, the rename or link
+// that puts a file in place, the flush of its folder. path is the file's place (its folder's
+// for FlushFolder). nullptr stops the watching.
+enum class SaveStep { FlushFile, FlushFileSystem, PutInPlace, FlushFolder };
+void WatchSaveSteps(void (*watch)(SaveStep step, const std::string& path));
+
 }  // namespace pc

@@ -398,3 +398,27 @@ TEST_F(Undo, TheStartFileIsOneStepBackToTheBlankPicture) {
   EXPECT_EQ(Differences(undone, blank), "");
   EXPECT_EQ(Differences(redone, opened), "");
 }
+
+TEST_F(Undo, AFullHistoryDropsItsOldestStepsAndCountsWhatItKeeps) {
+  // Steps that each change every cell: more than the budget holds.
+  constexpr size_t StepBytesAtLeast = size_t{ShownCols} * ShownRows * 26;
+  constexpr size_t Steps = UndoBudgetBytes / StepBytesAtLeast + 20;
+  Begin();
+  hl::Then([] {
+    for (size_t i = 0; i < Steps; i++) {
+      UndoStep step;
+      for (int y = 0; y < ShownRows; y++)
+        for (int x = 0; x < ShownCols; x++) {
+          CharPlane[x][y] = i % 2 ? 'a' : 'b';
+          ForePlane[x][y] = static_cast<uint8_t>(1 + i % 2);
+        }
+      RedrawRows(0, ShownRows - 1);
+    }
+  });
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_LE(UndoHistoryBytes(), UndoBudgetBytes);
+  EXPECT_LT(UndoSteps(), Steps);
+  // Only as many went as the budget asked for: the count went down with each.
+  EXPECT_GE(UndoSteps() * StepBytesAtLeast * 11 / 10, UndoBudgetBytes);
+  EXPECT_GE(UndoHistoryBytes(), UndoBudgetBytes - UndoBudgetBytes / 10);
+}

@@ -30,6 +30,19 @@ std::string Row(int x, int y, int n) {
   return s;
 }
 
+// A shot once a box the key may open has had time to open.
+void OpenedBox(Screen& shot) {
+  hl::Wait(30);
+  CaptureAt(shot);
+}
+
+// Ctrl+Shift+V, then the box the paste opens, shot into box and answered.
+void PasteAnsweringTheBox(Screen& box) {
+  hl::Key(CtrlV, ScanV, CtrlShift);
+  OpenedBox(box);
+  Answer(KeyEnter);
+}
+
 void Drag(int x1, int y1, int x2, int y2) { hl::Drag(CellPx(x1), CellPy(y1), CellPx(x2), CellPy(y2)); }
 }  // namespace
 
@@ -63,12 +76,14 @@ TEST(DesktopClipboard, CtrlShiftVPastesTheTextAtTheCursorInTheCurrentColours) {
     std::string text;
     int x, y;  // the cursor
     std::vector<std::string> rows;  // cells from (x, y) down, as code page 437
+    bool leftOut = false;           // the box says that not all of it went in
   } cases[] = {
       {"lines become rows from the cursor's column", "Hallo\nWelt", 5, 3, {"Hallo~", "Welt~~"}},
       {"CR LF, a lone CR and an empty line", "a\r\nb\rc\n\nd", 0, 0, {"a~", "b~", "c~", "~~", "d~"}},
       {"a final line end adds nothing", "ab\n", 2, 28, {"ab~", "~~~"}},
-      {"clipped at the right edge", "abcdef\nxyz", 77, 5, {"abc", "xyz"}},
-      {"clipped at the bottom", "a\nb\nc", 3, 29, {"a"}},
+      {"clipped at the right edge", "abcdef\nxyz", 77, 5, {"abc", "xyz"}, true},
+      {"clipped at the bottom", "a\nb\nc", 3, 29, {"a"}, true},
+      {"empty lines below the last row leave nothing out", "a\n\n\n", 3, 29, {"a~"}},
       {"code page 437 by Unicode, and what it lacks as ?", "\u00e4\u263a\u2591\u20ac\u2713\u00df",
        0, 1, {"\x84\x01\xB0??\xE1~"}},
       {"control characters and bad UTF-8 as ?", "a\x07" "b\xff" "c\x7F", 0, 1, {"a?b?c?~"}},
@@ -86,9 +101,15 @@ TEST(DesktopClipboard, CtrlShiftVPastesTheTextAtTheCursorInTheCurrentColours) {
         for (int y = 0; y < CanvasRows; y++) CharPlane[x][y] = '~';
     });
     hl::Key(CtrlV, ScanV, CtrlShift);
-    Screen shot;
-    CaptureSettled(shot);
+    Screen box, shot;
+    OpenedBox(box);
+    if (c.leftOut) {
+      Answer(KeyEnter);
+      CaptureSettled(shot);
+    }
     ASSERT_EQ(RunEditor(), 0);
+    EXPECT_EQ(ErrorBoxSays(box, "der Rest passte nicht ins Bild."), c.leftOut) << c.name;
+    if (!c.leftOut) shot = box;
     for (size_t j = 0; j < c.rows.size(); j++) {
       int y = c.y + static_cast<int>(j), n = static_cast<int>(c.rows[j].size());
       EXPECT_EQ(Row(c.x, y, n), c.rows[j]) << c.name << ", row " << y;
@@ -129,4 +150,34 @@ TEST(DesktopClipboard, OnlyCtrlWithShiftPastesText) {
     ASSERT_EQ(RunEditor(), 0);
     EXPECT_EQ(Row(0, 0, 2), c.pastes ? "XY" : "  ") << c.name;
   }
+}
+
+// A paste of more than 1 MB pasted nothing, without a word: what the picture can hold goes in,
+// and the box says the rest was left out.
+TEST(DesktopClipboard, ALargeTextPastesWhatThePictureHoldsAndSaysTheRestWasLeftOut) {
+  std::string text;
+  for (int line = 0; text.size() < (2u << 20); line++) text += "Zeile " + std::to_string(line) + "\n";
+  Begin();
+  hl::Then([&] { hl::Clipboard() = text; });
+  Screen box;
+  PasteAnsweringTheBox(box);
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_TRUE(ErrorBoxSays(box, "der Rest passte nicht ins Bild."));
+  EXPECT_EQ(Row(0, 0, 7), "Zeile 0");
+  EXPECT_EQ(Row(0, ShownRows - 1, 8), "Zeile " + std::to_string(ShownRows - 1));
+}
+
+// An owner that never answers leaves the clipboard as it is; the paste says why nothing came.
+TEST(DesktopClipboard, AMuteOwnerPastesNothingAndSaysSo) {
+  Begin();
+  hl::Then([] {
+    hl::Clipboard() = "XY";
+    hl::ClipboardMute() = true;
+  });
+  Screen box;
+  PasteAnsweringTheBox(box);
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_TRUE(ErrorBoxSays(box, "die Zwischenablage antwortet nicht."));
+  EXPECT_EQ(Row(0, 0, 2), "  ");
+  EXPECT_EQ(hl::Clipboard(), "XY");
 }

@@ -2,18 +2,26 @@
 # The desktop around the editor's window, for real on a private X server: a burst of 62
 # characters typed 1 ms apart all reach the canvas; "Kopieren" puts the typed row on the X
 # clipboard as UTF-8 text; text put on the X clipboard by another program is pasted with
-# Ctrl+Shift+V, code page 437's characters kept and the others as "?".
-# usage: clipboard_session.sh EDITOR SCREEN_PROBE EVIDENCE_DIR   (exit 77: a tool missing)
+# Ctrl+Shift+V, code page 437's characters kept and the others as "?"; a text of 2 MB, which
+# comes in pieces, is pasted as far as the picture holds it, with a box saying the rest was
+# left out; an owner that never answers keeps the clipboard, and a box says why nothing came.
+# usage: clipboard_session.sh EDITOR SCREEN_PROBE MUTE_CLIPBOARD EVIDENCE_DIR   (exit 77: a tool missing)
 set -euo pipefail
 here=$(cd "${0%/*}" && pwd)
 # shellcheck source=tests/e2e/xsession.sh
 . "$here/xsession.sh"
 
 command -v xclip > /dev/null || { echo "SKIP: xclip is not installed (scripts/install-deps.sh installs it)"; exit "$XS_SKIP"; }
-xs_session "$@"
-owner_pid=""  # the xclip that owns the clipboard for the paste
-cleanup() {
+[ $# -eq 4 ] || { echo "usage: $0 EDITOR SCREEN_PROBE MUTE_CLIPBOARD EVIDENCE_DIR" >&2; exit 2; }
+mute=$(realpath "$3")
+xs_session "$1" "$2" "$4"
+owner_pid=""  # the xclip, or the mute owner, that owns the clipboard for the paste
+stop_owner() {
   if [ -n "$owner_pid" ]; then kill "$owner_pid" 2> /dev/null || true; wait "$owner_pid" 2> /dev/null || true; fi
+  owner_pid=""
+}
+cleanup() {
+  stop_owner
   xs_stop
 }
 trap cleanup EXIT
@@ -58,3 +66,51 @@ xs_key v Control_L Shift_L
 xs_wait_some "pasted text shown" 0 34 7 41 "$XS_LIGHT"
 copy_block 0 3 20 4
 xclip_wait "the pasted rows copied back" "$(printf 'Grüße aus\nKöln: 5 ?')"
+
+# wait_until WHAT COMMAND...: runs the command until it succeeds, failing after XS_TIMEOUT.
+wait_until() {
+  local what=$1 deadline=$((SECONDS + XS_TIMEOUT))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || xs_fail "waited ${XS_TIMEOUT}s for $what"
+    sleep 0.2
+  done
+  xs_log "$what"
+}
+
+# The box's "OK" button, green, in the middle of the screen.
+box_ok=(300 150)
+
+# 2 MB of numbered lines: xclip hands a text this large over in pieces (INCR).
+stop_owner
+big="$XS_DIR/big.txt"
+for ((i = 0; i < 120000; i++)); do printf 'Zeile %d\n' "$i"; done > "$big"
+(($(stat -c %s "$big") > 1000000)) || xs_fail "the large text is too small"
+xclip -i -selection clipboard -quiet "$big" > /dev/null 2>&1 &
+owner_pid=$!
+clipboard_starts_with() { [ "$(timeout 5 xclip -o -selection clipboard 2> /dev/null | head -c ${#1})" = "$1" ]; }
+wait_until "the large text on the clipboard" clipboard_starts_with "Zeile 0"
+xs_click_cell 0 6
+xs_key v Control_L Shift_L
+xs_wait_pixels "the box says the rest was left out" "${box_ok[@]}" "$XS_GREEN"
+xs_key Return
+xs_wait_pixels "the box gone" "${box_ok[@]}" "$XS_BLACK"
+copy_block 0 6 10 7
+xclip_wait "the large text's first rows pasted" "$(printf 'Zeile 0\nZeile 1')"
+
+# An owner that takes the clipboard and never answers: the paste gives up and says so, and the
+# owner keeps the clipboard.
+stop_owner
+mute_out="$XS_DIR/mute.out"
+"$mute" > "$mute_out" &
+owner_pid=$!
+wait_until "the mute owner holding the clipboard" grep -q owner "$mute_out"
+xs_click_cell 0 10
+xs_key v Control_L Shift_L
+xs_wait_pixels "the box says the clipboard does not answer" "${box_ok[@]}" "$XS_GREEN"
+xs_key Return
+xs_wait_pixels "the box gone" "${box_ok[@]}" "$XS_BLACK"
+sleep 0.5
+if grep -q lost "$mute_out"; then xs_fail "the editor took the clipboard from its mute owner"; fi
+kill -0 "$owner_pid" 2> /dev/null || xs_fail "the mute owner ended"
+xs_log "the mute owner still owns the clipboard"

@@ -8,11 +8,8 @@ here=$(cd "${0%/*}" && pwd)
 # shellcheck source=tests/e2e/xsession.sh
 . "$here/xsession.sh"
 
-[ $# -eq 4 ] || { echo "usage: $0 EDITOR SCREEN_PROBE XDND_DROP EVIDENCE_DIR" >&2; exit 2; }
-drop=$(realpath "$3")
-xs_need_tools
-rm -rf "$4"
-xs_start "$1" "$2" "$4"
+xs_session_with_tool XDND_DROP "$@"
+drop=$XS_TOOL
 xs_dismiss_about
 
 # A name with a blank and an umlaut travels %-encoded in the drop's URI.

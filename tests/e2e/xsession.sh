@@ -45,6 +45,17 @@ xs_session() {
   xs_start "$1" "$2" "$3"
 }
 
+# xs_session_with_tool TOOL_NAME EDITOR PROBE TOOL KEEP_DIR: the same for a window test that
+# takes one tool more; its full path is left in XS_TOOL.
+xs_session_with_tool() {
+  local name=$1
+  shift
+  [ $# -eq 4 ] || { echo "usage: $0 EDITOR SCREEN_PROBE $name EVIDENCE_DIR" >&2; exit 2; }
+  XS_TOOL=$(realpath "$3")
+  xs_session "$1" "$2" "$4"
+}
+XS_TOOL=""
+
 # xs_start EDITOR PROBE KEEP_DIR: a fresh folder as the editor's start folder and HOME, a
 # private X server, the editor in it; returns once its window is mapped. KEEP_DIR receives
 # the evidence of a failure.

@@ -16,6 +16,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/changes.h"
+#include "canvas/picture.h"
 #include "files/ansi_writer.h"
 #include "files/recovery.h"
 #include "files/sauce.h"
@@ -136,6 +137,7 @@ TEST_F(Recovery, ACopyComesWithinTwoSecondsOfAChangeAndNoneWhileNothingIsUnsaved
     if (exists && !first) first = r;
   }
   ASSERT_NE(first, 0u) << "no copy after the change";
+  EXPECT_GE(first - typed, RetracesPerSecond - 1) << "a change waits a second for more";
   EXPECT_LE(first - typed, 2 * RetracesPerSecond);
   EXPECT_LT(first, saving);
   EXPECT_TRUE(Copies().empty()) << "gone after the save";
@@ -370,7 +372,56 @@ TEST_F(Recovery, ARunningEditorsCopyIsLeftAloneAndALockLeftWithoutCopyGoes) {
   EXPECT_EQ(Named(".lock"), (std::vector<std::string>{"bild-live01.lock", "bild-live02.lock"}));
 }
 
+TEST_F(Recovery, ACopyIsDueAtTheLaterOfTheDelayAfterAChangeAndTheSpacingAfterTheLastCopy) {
+  CanvasReset();  // a blank picture: the copies are due as ever, none is written
+  ResetChanges();
+  RecoveryReset();
+  NotePictureChanged();
+  RecoveryTick(0);
+  EXPECT_EQ(RecoveryDue(), RecoveryDelayMicros);
+  RecoveryTick(RecoveryDelayMicros);
+  EXPECT_EQ(RecoveryDue(), UINT64_MAX) << "nothing waits after a copy";
+  const uint64_t change = RecoveryDelayMicros + RecoveryDelayMicros / 2;
+  NotePictureChanged();
+  RecoveryTick(change);
+  EXPECT_EQ(RecoveryDue(), RecoveryDelayMicros + RecoverySpacingMicros) << "the spacing, not the delay";
+  NotePictureChanged();
+  RecoveryTick(RecoverySpacingMicros + RecoveryDelayMicros);  // written
+  NotePictureChanged();
+  RecoveryTick(RecoverySpacingMicros + RecoveryDelayMicros + 1);
+  EXPECT_EQ(RecoveryDue(), RecoverySpacingMicros + RecoveryDelayMicros + RecoverySpacingMicros);
+  EndRecovery();
+  ResetChanges();
+}
+
 // --- Copies that cannot be read back whole ---
+
+TEST_F(Recovery, DecodingRefusesACursorOrABlockOffThePlanes) {
+  struct Case {
+    uint16_t cursorX, cursorY, x1, y1, x2, y2;
+    RecoveryFault fault;
+  };
+  const Case cases[] = {
+      {CanvasCols - 1, CanvasRows - 1, 0, 0, CanvasCols - 1, CanvasRows - 1, RecoveryFault::None},
+      {CanvasCols, 0, NoMark, NoMark, NoMark, NoMark, RecoveryFault::Corrupt},
+      {0, CanvasRows, NoMark, NoMark, NoMark, NoMark, RecoveryFault::Corrupt},
+      {0, 0, 5, 2, CanvasCols, 8, RecoveryFault::Corrupt},
+      {0, 0, 5, 2, 30, CanvasRows, RecoveryFault::Corrupt},
+      {0, 0, 30, 2, 5, 8, RecoveryFault::Corrupt},
+      {0, 0, 5, 8, 30, 2, RecoveryFault::Corrupt},
+      {0, 0, NoMark, 2, 30, 8, RecoveryFault::Corrupt},
+  };
+  static RecoveredPicture r;
+  for (const Case& c : cases) {
+    DrawPattern();
+    CursorX = c.cursorX, CursorY = c.cursorY;
+    BlockX1 = c.x1, BlockY1 = c.y1, BlockX2 = c.x2, BlockY2 = c.y2;
+    std::string bytes = EncodeRecovery();
+    CanvasReset();
+    EXPECT_EQ(DecodeRecovery(bytes, r), c.fault)
+        << c.cursorX << "," << c.cursorY << " " << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2;
+  }
+}
 
 TEST_F(Recovery, DecodingRefusesEveryTruncationAndFlippedByteAndTakesTheWholeCopy) {
   std::string bytes = PatternCopy();
@@ -509,4 +560,42 @@ TEST_F(Recovery, AFolderThatCannotBeMadeIsToldAtStartUpAndTheEditorGoesOn) {
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_EQ(Pixel(box, 300, 150), 9) << "the error box's OK";
   EXPECT_EQ(CharPlane[0][0], 'x');
+}
+
+// A picture taller than the screen goes into the copy whole, with the rows it showed, and
+// comes back whole; a cut or grown tail is refused.
+TEST_F(Recovery, ATallPictureComesBackWholeShownFromItsRow) {
+  DrawPattern();
+  PictureRows rows = WholePicture();
+  rows.resize(59, BlankRow());
+  for (int y = 30; y < 59; y++) rows[y].Chars[y] = static_cast<uint8_t>('a' + y % 26), rows[y].Backs[0] = 6;
+  ReplacePicture(rows, 20);
+  CursorX = 3, CursorY = 4;
+  std::string bytes = EncodeRecovery();
+  static RecoveredPicture r;
+  ASSERT_EQ(DecodeRecovery(bytes, r), RecoveryFault::None);
+  EXPECT_EQ(r.ViewRow, 20);
+  EXPECT_EQ(r.Others.size(), 29u);
+  for (size_t cut : {size_t{1}, sizeof(PictureRow), bytes.size() - 30 * 0})
+    EXPECT_EQ(DecodeRecovery(bytes.substr(0, bytes.size() - cut), r), RecoveryFault::Corrupt) << cut;
+  CanvasReset();
+  PutLeftCopy("bild-tall01.recovery", bytes);
+  Begin();
+  AfterAbout();
+  Screen box;
+  CaptureAt(box);
+  Answer(KeyEnter);
+  hl::Wait(30);
+  PictureRows seen;
+  int view = -1;
+  hl::Then([&] {
+    seen = WholePicture();
+    view = ViewRow;
+  });
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_EQ(Pixel(box, 250, 135), 9) << "the confirmation box's OK";
+  EXPECT_EQ(view, 20);
+  EXPECT_EQ(seen.size(), rows.size());
+  EXPECT_EQ(seen[0].Chars[0], rows[0].Chars[0]);
+  EXPECT_TRUE(SamePicture(seen, rows));
 }

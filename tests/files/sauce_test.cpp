@@ -21,6 +21,8 @@
 namespace {
 // A picture as the writer writes it, so that a save without a record gives the same bytes.
 const std::string Picture = "\x1B[37m\x1B[40mHi\x1B[30m \r\n\x1B[0m\r\n";
+// One longer than a comment block of one line, which a record could take for its own.
+const std::string LongPicture = "\x1B[37m\x1B[40m" + std::string(75, 'x') + "\x1B[30m \r\n\x1B[0m\r\n";
 
 std::string Field(const std::string& text, size_t bytes) {
   std::string f = text;
@@ -97,7 +99,12 @@ TEST_F(SauceFiles, ASaveWritesTheRecordBackWithTodaysDateAndTheNewSize) {
        EncodeAnsi() + Eof + Comments(1) +
            Record("today...", static_cast<uint32_t>(EncodeAnsi().size()), 1, Saved)},
       {"a comment count with no block", Picture + Eof + Record("19950901", 20, 3), Picture},
+      {"a comment count with picture bytes where its block would be",
+       LongPicture + Eof + Record("19950901", 20, 1), LongPicture},
       {"a size past the file", Picture + Eof + Record("19950901", 1000, 0), Picture},
+      {"a size of all that lies before the record, its end byte too", Picture + Eof + Record("19950901", size + 1, 0),
+       Picture + Eof + Record("today...", size, 0, Saved)},
+      {"a size one byte more than lies before the record", Picture + Eof + Record("19950901", size + 2, 0), Picture},
   };
   for (const Case& c : cases) {
     SauceReset();

@@ -466,13 +466,16 @@ TEST_F(Dos, RegularFileAndReadableTable) {
 
 TEST_F(Dos, SaveReplacesContentKeepsPermissionsAndLeavesNoTempFile) {
   std::string target = Root + "/art/file.ans";
-  chmod(target.c_str(), 0640);
-  EXPECT_EQ(pc::DosSaveFile("D:\\art\\file.ans", "new content"), pc::DosOk);
-  EXPECT_EQ(ReadHost(target), "new content");
-  struct stat st;
-  ASSERT_EQ(stat(target.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(ListHost(Root + "/art"), (std::vector<std::string>{"file.ans", "sub"}));
+  // The set-group-ID and sticky bits with the rest: the owner may set both on a file of its group.
+  for (mode_t mode : {mode_t{0640}, mode_t{02750}, mode_t{01644}, mode_t{03755}}) {
+    ASSERT_EQ(chmod(target.c_str(), mode), 0);
+    EXPECT_EQ(pc::DosSaveFile("D:\\art\\file.ans", "new content"), pc::DosOk);
+    EXPECT_EQ(ReadHost(target), "new content");
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+    EXPECT_EQ(ListHost(Root + "/art"), (std::vector<std::string>{"file.ans", "sub"}));
+  }
 }
 
 TEST_F(Dos, SaveCreatesANewFileWithTheUsualPermissions) {
@@ -625,6 +628,63 @@ TEST_F(Dos, GroupedSavesAppearWholeAtTheFinishAndReportEachFailure) {
   EXPECT_EQ(fs::status(art + "new.ans").permissions(), static_cast<fs::perms>(0666 & ~mask));
   EXPECT_EQ(ListHost(Root + "/art"), (std::vector<std::string>{"file.ans", "late.ans", "new.ans", "sub"}));
   EXPECT_TRUE(fs::exists(art + "late.ans/inside"));
+}
+
+namespace {
+std::vector<std::pair<pc::SaveStep, std::string>> SaveSteps;
+void RecordSaveStep(pc::SaveStep step, const std::string& path) { SaveSteps.push_back({step, path}); }
+
+// What was put in place without its bytes flushed first (by itself, or with its file system)
+// or without its folder flushed after (by itself, or with its file system), one line each; and
+// how many were put in place.
+std::string UnflushedPlacings(int& placed) {
+  std::string wrong;
+  std::vector<std::string> flushed, waiting;  // since the last flush of a folder
+  bool all = false;
+  placed = 0;
+  for (const auto& [step, path] : SaveSteps) {
+    switch (step) {
+      case pc::SaveStep::FlushFile: flushed.push_back(path); break;
+      case pc::SaveStep::FlushFileSystem:  // the folders too
+        all = true;
+        waiting.clear();
+        break;
+      case pc::SaveStep::PutInPlace:
+        placed++;
+        if (!all && std::find(flushed.begin(), flushed.end(), path) == flushed.end())
+          wrong += "placed unflushed: " + path + "\n";
+        waiting.push_back(path);
+        break;
+      case pc::SaveStep::FlushFolder:
+        flushed.clear(), waiting.clear(), all = false;
+        break;
+    }
+  }
+  for (const std::string& path : waiting) wrong += "folder not flushed after: " + path + "\n";
+  return wrong;
+}
+}  // namespace
+
+TEST_F(Dos, EverySaveFlushesItsFileBeforeItIsPutInPlaceAndItsFolderAfter) {
+  std::string art = Root + "/art/";
+  pc::WatchSaveSteps(RecordSaveStep);
+  int placed;
+  for (const char* name : {"file.ans", "new.ans"}) {
+    SaveSteps.clear();
+    EXPECT_EQ(pc::HostSaveFile(art + name, "saved"), pc::DosOk);
+    EXPECT_EQ(UnflushedPlacings(placed), "") << name;
+    EXPECT_EQ(placed, 1) << name;
+  }
+  SaveSteps.clear();
+  pc::GroupSavesPerProcess(true);  // where saves are grouped: two in one group
+  EXPECT_EQ(pc::HostSaveFile(art + "file.ans", "grouped"), pc::DosOk);
+  EXPECT_EQ(pc::HostSaveFile(art + "newer.ans", "grouped too"), pc::DosOk);
+  EXPECT_TRUE(pc::FinishGroupedSaves().empty());
+  pc::GroupSavesPerProcess(false);
+  pc::WatchSaveSteps(nullptr);
+  EXPECT_EQ(UnflushedPlacings(placed), "");
+  EXPECT_EQ(placed, 2);
+  EXPECT_EQ(ReadHost(art + "newer.ans"), "grouped too");
 }
 
 // A group handed over is placed behind the saves that follow, and its failures come with the

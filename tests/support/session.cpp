@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -64,7 +65,9 @@ bool TextShows(const Screen& shot, int x, int y, const std::string& text, uint8_
   return true;
 }
 
-bool ErrorBoxShows(const Screen& shot, int error) {
+bool ErrorBoxShows(const Screen& shot, int error) { return ErrorBoxSays(shot, ErrorReason(error)); }
+
+bool ErrorBoxSays(const Screen& shot, const std::string& why) {
   constexpr int X = 128, Y = 124, X2 = 511, Y2 = 131;
   uint8_t ink = 1;
   for (int y = Y; y <= Y2 && ink == 1; y++)
@@ -74,7 +77,7 @@ bool ErrorBoxShows(const Screen& shot, int error) {
   SetFillStyle(SolidFill, 1);
   Bar(X, Y, X2, Y2);
   SetColor(ink);
-  OutTextXY(X, Y, Dos(ErrorReason(error).c_str()));
+  OutTextXY(X, Y, Dos(why.c_str()));
   Screen expected = Capture();
   std::memcpy(pc::Vram, now.data(), now.size());
   for (int y = Y; y <= Y2; y++)
@@ -119,15 +122,18 @@ std::vector<Cell> CellsDifferingFromPlanes(const Screen& shot) {
 uint8_t Pixel(const Screen& shot, int x, int y) { return shot[y * pc::ScreenWidth + x]; }
 
 bool StatusShows(const Screen& shot, const std::string& text) {
+  // A text too long for the box ends at its right edge; the menu bar's fill is around it.
+  constexpr int Left = 560;
+  int textLeft = std::min(570, 639 - 8 * static_cast<int>(text.size()));
   Screen now = Capture();
   SetFillStyle(SolidFill, 1);
-  Bar(570, 1, 638, 8);
+  Bar(Left, 1, 638, 8);
   SetColor(2);
-  OutTextXY(570, 1, text);
+  OutTextXY(textLeft, 1, text);
   Screen expected = Capture();
   Restore(now);
   for (int y = 1; y <= 8; y++)
-    for (int x = 570; x <= 638; x++)
+    for (int x = Left; x <= 638; x++)
       if (Pixel(shot, x, y) != Pixel(expected, x, y)) return false;
   return true;
 }

@@ -53,6 +53,8 @@ uint8_t Pixel(const Screen& shot, int x, int y);
 bool TextShows(const Screen& shot, int x, int y, const std::string& text, uint8_t fill = 1);
 // The error box's second line (the DOS error or the host's own reason) is in the shot.
 bool ErrorBoxShows(const Screen& shot, int error);
+// The same for a second line of the box's own (UTF-8).
+bool ErrorBoxSays(const Screen& shot, const std::string& why);
 // The status text as the menu bar shows it, rendered on its own for comparison.
 bool StatusShows(const Screen& shot, const std::string& text);
 

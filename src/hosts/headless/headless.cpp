@@ -29,6 +29,7 @@ struct HeadlessState {
   uint64_t LastEvent = 0;       // retrace of the last scheduled event
   std::vector<ToneChange> ToneLog;  // every tone change since Start
   std::string ClipboardHeld;        // the desktop clipboard's text, UTF-8
+  bool ClipboardMute = false;       // its owner never answers a paste
   std::string TitleGiven;           // the last window title, UTF-8
 };
 HeadlessState H;  // the one instance
@@ -86,7 +87,11 @@ static void HostPump() {
 
 static void HostTone(int hz) { H.ToneLog.push_back({H.Now, hz}); }
 static void HostSetClipboard(const std::string& utf8) { H.ClipboardHeld = utf8; }
-static std::string HostGetClipboard() { return H.ClipboardHeld; }
+static ClipboardRead HostGetClipboard() {
+  if (H.ClipboardMute) return {"", false, true};
+  bool cut = H.ClipboardHeld.size() > ClipboardMostBytes;
+  return {cut ? H.ClipboardHeld.substr(0, ClipboardMostBytes) : H.ClipboardHeld, cut, false};
+}
 static void HostTitle(const char* utf8) { H.TitleGiven = utf8; }
 
 static Host HostRecord() {
@@ -108,6 +113,7 @@ void Start() {
   ResetMachine();
   H.ToneLog.clear();
   H.ClipboardHeld.clear();
+  H.ClipboardMute = false;
 }
 
 void WakeOnInput() {
@@ -134,6 +140,7 @@ static void AtCursor(std::function<void()> fn) {
 
 void PointerAt(uint64_t r, int x, int y) { Schedule(r, [=] { HostPointerTo(x, y); }); }
 void ButtonAt(uint64_t r, int b, bool down) { Schedule(r, [=] { HostButton(b, down); }); }
+void WheelAt(uint64_t r, int notches) { Schedule(r, [=] { HostWheel(notches); }); }
 void CloseAt(uint64_t r) { Schedule(r, [] { CloseRequested = true; }); }
 void DropAt(uint64_t r, const std::string& hostPath) { Schedule(r, [=] { HostFileDropped(hostPath); }); }
 void CallAt(uint64_t r, std::function<void()> fn) { Schedule(r, std::move(fn)); }
@@ -151,6 +158,9 @@ void Press(int button) {
 }
 void Release(int button) {
   AtCursor([=] { HostButton(button, false); });
+}
+void Wheel(int notches) {
+  AtCursor([=] { HostWheel(notches); });
 }
 
 void Click(int x, int y, int button) {
@@ -203,6 +213,7 @@ void CursorToNow() { H.ScriptCursor = std::max(H.ScriptCursor, RetraceAt(H.Now) 
 uint64_t VirtualNow() { return H.Now; }
 const std::vector<ToneChange>& Tones() { return H.ToneLog; }
 std::string& Clipboard() { return H.ClipboardHeld; }
+bool& ClipboardMute() { return H.ClipboardMute; }
 
 const std::string& Title() { return H.TitleGiven; }
 

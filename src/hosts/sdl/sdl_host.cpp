@@ -24,6 +24,7 @@
 #include "pc/mouse_driver.h"
 #include "hosts/png.h"
 #include "hosts/sdl/sdl_audio.h"
+#include "hosts/sdl/sdl_clipboard.h"
 #include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/sdl_state.h"
 #include "hosts/sdl/sdl_stats.h"
@@ -163,7 +164,8 @@ static void WindowEvent(const SDL_WindowEvent& w) {
 // Keys, text and buttons are what the program answers by drawing; pointer motion shows at the
 // next retrace.
 static bool IsInput(Uint32 type) {
-  return type == SDL_KEYDOWN || type == SDL_TEXTINPUT || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP;
+  return type == SDL_KEYDOWN || type == SDL_TEXTINPUT || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP ||
+         type == SDL_MOUSEWHEEL;
 }
 
 static void Handle(const SDL_Event& e) {
@@ -193,6 +195,9 @@ static void Handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       Button(e.button);
+      break;
+    case SDL_MOUSEWHEEL:  // SDL counts away from the user; the driver toward
+      HostWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? e.wheel.y : -e.wheel.y);
       break;
     case SDL_DROPFILE:
       HostFileDropped(e.drop.file);
@@ -272,12 +277,13 @@ static void HostSetClipboard(const std::string& utf8) {
   if (H.Running) SDL_SetClipboardText(utf8.c_str());
 }
 
-static std::string HostGetClipboard() {
-  if (!H.Running) return {};
+static ClipboardRead HostGetClipboard() {
+  ClipboardRead read;
+  if (!H.Running || sdl::ReadX11Clipboard(read)) return read;
   char* text = SDL_GetClipboardText();  // "" when empty or on failure, never null
-  std::string utf8 = text ? text : "";
+  read.Text = text ? text : "";
   SDL_free(text);
-  return utf8;
+  return read;
 }
 
 // SDL falls back to drivers that show nothing when no display can be reached; a window there

@@ -45,6 +45,12 @@ struct VideoState {
   int PrescaledW = 0, PrescaledH = 0;       // its size in pixels
   bool TargetsWork = false;                 // the renderer can draw into textures
   ViewMode Mode = ViewMode::Monitor43;
+  // Fullscreen: a request to SDL is checked against the window's real size once its window
+  // manager had time to answer; where none made the window the display's size, the host
+  // covers the display with the window itself.
+  uint32_t FullscreenCheckAt = 0;           // SDL ticks (ms) of that check; 0 for none
+  bool OwnFullscreen = false;               // the window covers the display by the host's resize
+  SDL_Rect Windowed{};                      // the window's place and size before fullscreen
   bool Repaint = true;                      // the window must be drawn even if the frame is the same
   Frame Shown{};                            // the frame on show
   Frame Next{};                             // the frame being composed

@@ -21,6 +21,7 @@
 #include "hosts/scaler.h"
 #include "hosts/sdl/sdl_state.h"
 #include "hosts/sdl/sdl_stats.h"
+#include "hosts/sdl/sdl_x11.h"
 #include "hosts/view_rect.h"
 #include "pc/vga.h"
 
@@ -31,6 +32,7 @@ constexpr char WindowTitle[] = "ansimal";
 constexpr int DecorationAllowance = 64;  // pixels of title bar and panels kept free on the desktop
 
 constexpr uint32_t Black = 0x000000, White = 0xFFFFFF;
+constexpr uint32_t FullscreenAnswerMs = 250;  // a window manager's time to grant fullscreen
 
 VideoState& V = State().video;  // the window host's record, its video part
 }  // namespace
@@ -164,8 +166,11 @@ static Sources CurrentSources() {
   return s;
 }
 
+static void FollowFullscreenRequest();
+
 bool ShowFrameIfChanged() {
   if (!V.Window) return false;
+  FollowFullscreenRequest();
   Sources now = CurrentSources();
   bool drawn = VramWrites != V.ShownWrites;
   V.ShownWrites = VramWrites;
@@ -298,6 +303,8 @@ void CloseVideo() {
   V.Window = nullptr;
   V.ScalerReady = false;
   V.Mode = ViewMode::Monitor43;
+  V.FullscreenCheckAt = 0;
+  V.OwnFullscreen = false;
 }
 
 // X11 takes a title through the character type of the locale, and under the C locale the
@@ -311,10 +318,52 @@ void SetTitle(const char* utf8) {
   if (utf8Locale) setlocale(LC_CTYPE, before.c_str());
 }
 
-void ToggleFullscreen() {
-  bool full = SDL_GetWindowFlags(V.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(V.Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+// --- Fullscreen ---
+
+// The host's own fullscreen: the window without a border over the whole display, as a bare
+// X server grants every size and place asked for.
+static void CoverDisplay() {
+  SDL_Rect bounds;
+  if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(V.Window), 0), &bounds) != 0) return;
+  SDL_SetWindowFullscreen(V.Window, 0);
+  SDL_SetWindowBordered(V.Window, SDL_FALSE);
+  SDL_SetWindowPosition(V.Window, bounds.x, bounds.y);
+  SDL_SetWindowSize(V.Window, bounds.w, bounds.h);
+  V.OwnFullscreen = true;
+}
+
+static void LeaveOwnFullscreen() {
+  SDL_SetWindowBordered(V.Window, SDL_TRUE);
+  SDL_SetWindowSize(V.Window, V.Windowed.w, V.Windowed.h);
+  SDL_SetWindowPosition(V.Window, V.Windowed.x, V.Windowed.y);
+  V.OwnFullscreen = false;
+}
+
+// SDL lays the view out for the display's size as soon as it asks for fullscreen; where the
+// window did not become that size, the view would be cut off and pointer positions mapped
+// wrong for good. The host then makes the window that size itself.
+static void FollowFullscreenRequest() {
+  if (!V.FullscreenCheckAt || SDL_TICKS_PASSED(V.FullscreenCheckAt, SDL_GetTicks()) == 0) return;
+  V.FullscreenCheckAt = 0;
+  int w, h, realW, realH;
+  SDL_GetWindowSize(V.Window, &w, &h);
+  if (!(SDL_GetWindowFlags(V.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) || !RealWindowSize(V.Window, realW, realH) ||
+      (realW == w && realH == h))
+    return;
+  CoverDisplay();
   V.Repaint = true;
+}
+
+void ToggleFullscreen() {
+  V.Repaint = true;
+  if (V.OwnFullscreen) return LeaveOwnFullscreen();
+  bool full = SDL_GetWindowFlags(V.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (!full) {
+    SDL_GetWindowPosition(V.Window, &V.Windowed.x, &V.Windowed.y);
+    SDL_GetWindowSize(V.Window, &V.Windowed.w, &V.Windowed.h);
+  }
+  SDL_SetWindowFullscreen(V.Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  V.FullscreenCheckAt = full ? 0 : std::max<uint32_t>(SDL_GetTicks() + FullscreenAnswerMs, 1);
 }
 
 void ToggleViewMode() {

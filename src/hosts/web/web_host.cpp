@@ -74,7 +74,7 @@ constexpr int TextCap = 512;                   // bytes of an event's text, with
 constexpr const char* CFolder = "/c";          // C: in the page's file system (IndexedDB)
 
 enum EventType {
-  NoEvent, KeyDown, KeyUp, PointerMove, Button, ViewModeKey, ScreenshotKey, ModsChanged, FileDropped,
+  NoEvent, KeyDown, KeyUp, PointerMove, Button, ViewModeKey, ScreenshotKey, ModsChanged, FileDropped, Wheel,
 };
 
 // What the page shows besides the framebuffer; equal frames look the same.
@@ -238,6 +238,9 @@ static void Handle(int type, const int* ints, const char* text) {
     case ScreenshotKey:
       Screenshot();
       break;
+    case Wheel:  // notches toward the user
+      HostWheel(ints[0]);
+      break;
     case FileDropped:  // already in C:, opened as a file dropped onto a window is
       HostFileDropped(text);
       break;
@@ -303,11 +306,13 @@ static void HostTitle(const char* utf8) { ansimal_title(utf8); }
 
 static void HostSetClipboard(const std::string& utf8) { ansimal_set_clipboard(utf8.c_str()); }
 
-static std::string HostGetClipboard() {
+static ClipboardRead HostGetClipboard() {
   std::string text(ansimal_clipboard(nullptr, 0) + 1, '\0');
   int n = ansimal_clipboard(text.data(), static_cast<int>(text.size()));
   text.resize(std::min<size_t>(static_cast<size_t>(n), text.size() - 1));
-  return text;
+  bool cut = text.size() > ClipboardMostBytes;
+  if (cut) text.resize(ClipboardMostBytes);
+  return {text, cut, false};
 }
 
 void StartWebHost() {
