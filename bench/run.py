@@ -5,8 +5,9 @@ Started by `make bench` after the RelWithDebInfo build in build/. It starts its 
 (-displayfd picks a free display), and measures:
   - ansimal_bench (Google Benchmark): canvas redraw against memset of the same pixels, window
     presents (whole new frame, one changed row, same frame) in CPU time of all threads and in
-    wall time, through the window surface and again through SDL's renderer, and the echo
-    demo's idle CPU and key latency;
+    wall time, through the window surface and again through SDL's renderer, the echo
+    demo's idle CPU and key latency, and choosing a TheDraw file of 34 fonts and stamping 48
+    letters from it;
   - ansimal-convert against ansilove on test pictures written by the editor's own ANSI writer
     (hyperfine), in the editor's look and with --look scene, and a batch of 10,000 of them
     against ansilove run once per file, how the batch scales with -j, and how far the same work
@@ -648,7 +649,13 @@ def summary(gb, gpu, convert, batch, editor, load):
                     note="the machine's own ceiling for -j %d: %d conversions painted and encoded in memory,"
                     " %.0f ms against %.0f ms in one process; a plain loop over buffers of the same size %.0f %%"
                     % (most, SCALING_FILES, probe[most][0], probe[1][0], 100 * loop_eff)))
-    shown = {"BM_CanvasRedrawRows", "BM_MemsetCanvasPixels", "BM_MemsetFramebuffer", "BM_WindowPresentNewFrame",
+    tdf = gb.get("BM_ChooseTdfFileAndStamp48Letters")
+    if tdf and "ms_per_choice" in tdf:
+        rows.append(row("TheDraw file of 34 fonts chosen, 48 letters stamped", "%.2f ms" % tdf["ms_per_choice"],
+                        "<= 5 ms", tdf["ms_per_choice"] / 5,
+                        "%.0f bytes read through the DOS layer, every glyph checked, the last font made current,"
+                        " 48 glyphs of 30 x 12 stamped" % tdf["file_bytes"]))
+    shown = {"BM_ChooseTdfFileAndStamp48Letters", "BM_CanvasRedrawRows", "BM_MemsetCanvasPixels", "BM_MemsetFramebuffer", "BM_WindowPresentNewFrame",
              "BM_WindowPresentOneRow", "BM_WindowPresentSameFrame", "BM_WindowIdleCpu", "BM_WindowKeyToScreen",
              "BM_UndoRedoWholeCanvasStep", "BM_StepRecordingThatKeepsNothing", "BM_ThousandTypedCharacters"}
     for name, run in sorted(gb.items()):

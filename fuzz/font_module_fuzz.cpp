@@ -134,13 +134,7 @@ void Look(uint8_t code, uint8_t choice) {
 }
 
 void FillCanvas() {
-  ClearCanvas();
-  for (int x = 0; x < ShownCols; x++)
-    for (int y = 0; y < ShownRows; y++) {
-      CharPlane[x][y] = Filler;
-      ForePlane[x][y] = FillerFore;
-      BackPlane[x][y] = FillerBack;
-    }
+  FuzzFillCanvas(Filler, FillerFore, FillerBack);
   std::memcpy(Chars, CharPlane, sizeof Chars);
   std::memcpy(Fores, ForePlane, sizeof Fores);
   std::memcpy(Backs, BackPlane, sizeof Backs);

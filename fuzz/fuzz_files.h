@@ -42,6 +42,18 @@ inline void FuzzStartWithFolder() {
   CanvasReset();
 }
 
+// Every shown cell holds the filler, so that what a stamp leaves as it was shows.
+inline void FuzzFillCanvas(uint8_t ch, uint8_t fore, uint8_t back, uint8_t attrs = NoAttrs) {
+  ClearCanvas();
+  for (int x = 0; x < ShownCols; x++)
+    for (int y = 0; y < ShownRows; y++) {
+      CharPlane[x][y] = ch;
+      ForePlane[x][y] = fore;
+      BackPlane[x][y] = back;
+      AttrPlane[x][y] = attrs;
+    }
+}
+
 inline std::string FuzzHostPath(const char* name) { return FuzzFolder() + "/" + name; }
 inline std::string FuzzDosPath(const char* name) { return std::string("D:\\") + name; }
 

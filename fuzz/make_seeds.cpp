@@ -1,16 +1,19 @@
-// make_seeds OUT [FONT.flf ...]: writes the seed corpora of the fuzz targets into
+// make_seeds OUT [FONT.flf|FONT.tdf ...]: writes the seed corpora of the fuzz targets into
 // OUT/<target>/: ANSI screens of our own writer and the reader's hard cases (huge numbers,
 // unfinished sequences, NUL, 1Ah, a 100 kB line); font modules with 255 x 255 glyphs and broken
-// ones, and each FIGlet font given converted; the FIGlet fonts themselves and broken ones.
+// ones, and each FIGlet font given converted; the FIGlet fonts themselves and broken ones;
+// TheDraw font files of every kind, the largest glyphs, 34 fonts, damaged ones, and those given.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "canvas/canvas.h"
 #include "files/ansi_writer.h"
 #include "hosts/headless/headless.h"
+#include "support/tdf_builder.h"
 #include "textgen/figlet.h"
 
 namespace fs = std::filesystem;
@@ -162,18 +165,56 @@ void FigletSeeds(int fontCount, char** fonts) {
   }
 }
 
+// --- TheDraw fonts ---
+
+// Every kind with the control bytes in their places: '&' ending a line, 0Dh, 00h and '&' as
+// colour attributes, the hard blank FFh, outline letters of every style place.
+std::vector<tdf::Font> TdfKinds() {
+  std::string colourCells = tdf::Coloured("ab", 0x1E) + std::string("c\x0D" "d\x00" "e&\xFF\x8F", 8) + "&";
+  return {
+      {"UMRISS", tdf::Outline, 3, {{'A', tdf::Glyph(19, 2, {"@ABCDEFGHIJKLMNOPQ", "xyz&"})}, {'B', tdf::Glyph(2, 1, {"EF"})}}},
+      {"BLOCK", tdf::Block, 0, {{'A', tdf::Glyph(3, 2, {"\xDB\xDC\xFF", "", "\xDF&"})}, {'~', tdf::Glyph(1, 1, {"~"})}}},
+      {"FARBE", tdf::Colour, 40, {{'A', tdf::Glyph(5, 3, {colourCells, tdf::Coloured("xy", 0x07)})}}},
+  };
+}
+
+void TdfSeeds(int fileCount, char** files) {
+  const char* t = "tdf_font_fuzz";
+  std::string three = tdf::File(TdfKinds());
+  Seed(t, "kinds.tdf", three);
+  std::vector<std::string> largest(30, std::string(80, '#'));
+  Seed(t, "largest.tdf", tdf::File({{"GROSS", tdf::Block, 1, {{'A', tdf::Glyph(80, 30, largest)},
+                                                              {'B', tdf::Glyph(30, 12, {std::string(81, '#')})}}}}));
+  std::vector<tdf::Font> many;
+  for (int n = 0; n < 34; n++) many.push_back(TdfKinds()[n % 3]);
+  Seed(t, "many.tdf", tdf::File(many));
+  Seed(t, "trailers.tdf", three + "\x1ASAUCE00" + Repeat(" ", 120));
+  Seed(t, "stray_nul.tdf", three.substr(0, 20) + '\0' + three.substr(20));
+  Seed(t, "cut.tdf", three.substr(0, three.size() - 7));
+  std::string shared = tdf::File({TdfKinds()[0]});
+  for (int i = 0; i < 94; i++) shared[20 + 25 + 2 * i] = shared[20 + 26 + 2 * i] = '\0';
+  Seed(t, "shared.tdf", shared);
+  for (int i = 0; i < fileCount; i++) {
+    std::string bytes = FileBytes(files[i]);
+    if (!bytes.empty()) Seed(t, fs::path(files[i]).filename().string(), bytes);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: make_seeds OUT [FONT.flf ...]\n", stderr);
+    std::fputs("usage: make_seeds OUT [FONT.flf|FONT.tdf ...]\n", stderr);
     return 1;
   }
   Out = argv[1];
   pc::headless::Start();
   AnsiSeeds();
   ModuleSeeds();
-  FigletSeeds(argc - 2, argv + 2);
+  std::vector<char*> flf, tdfs;
+  for (int i = 2; i < argc; i++) (fs::path(argv[i]).extension() == ".tdf" ? tdfs : flf).push_back(argv[i]);
+  FigletSeeds(static_cast<int>(flf.size()), flf.data());
+  TdfSeeds(static_cast<int>(tdfs.size()), tdfs.data());
   std::printf("make_seeds: %d seeds in %s\n", Written, Out.string().c_str());
   return 0;
 }

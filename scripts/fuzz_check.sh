@@ -18,6 +18,8 @@ faults=(
   "FIGlet end mark taken off only once|figlet_fuzz|src/textgen/figlet.cpp|while (!row.empty() && row.back() == mark) row.pop_back();|row.pop_back();"
   "font module: a letter's last marker is taken, not its first|font_module_fuzz|src/textgen/font_module.cpp|if (seen[letter]) continue;|"
   "font module: \"\$\" numbers read as decimal|font_module_fuzz|src/textgen/font_module.cpp|base = 16;|base = 10;"
+  "TheDraw font: the line-below-base-line mark drawn as a cell|tdf_font_fuzz|src/textgen/tdf_font.cpp|if (b == Descender) {|if (b == Descender && false) {"
+  "TheDraw font: the spacing taken as stored, not stored minus one|tdf_font_fuzz|src/textgen/tdf_font.cpp|b[header + SpacingAt]) - 1;|b[header + SpacingAt]);"
 )
 
 scratch=/dev/shm
@@ -61,7 +63,7 @@ build() {
 control() {
   local dir="$work/control" result="$work/control.result"
   mkdir -p "$dir" && tar -xf "$work/tree.tar" -C "$dir"
-  local targets=(ansi_reader_fuzz font_module_fuzz figlet_fuzz)
+  local targets=(ansi_reader_fuzz font_module_fuzz figlet_fuzz tdf_font_fuzz)
   if ! build "$dir" "$result" "${targets[@]}"; then
     sed -i '1i NOT BUILT    the unchanged tree' "$result"
     return

@@ -19,6 +19,7 @@
 
 #include "app/palette.h"
 #include "canvas/canvas.h"
+#include "canvas/picture.h"
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "files/batch.h"
@@ -44,7 +45,7 @@ constexpr const char* Usage =
     "Reads the ANSI screen IN the way ansimal opens it and writes OUT by its extension:\n"
     "  .ans  an ANSI screen as ansimal saves it, with IN's SAUCE record\n"
     "  .txt  plain text, the characters without colours\n"
-    "  .png  the 80x30 canvas as ansimal shows it, 640x240 pixels\n"
+    "  .png  the whole picture as ansimal shows it, 640 pixels wide, 8 a row (30 rows at least)\n"
     "--look scene paints the .png in the sixteen VGA colours as the scene's viewers show\n"
     "pictures: bold in the bright foreground, blink in the bright background where IN's\n"
     "SAUCE record asks for iCE colours, plain otherwise; --look editor (the default) in\n"
@@ -62,7 +63,7 @@ constexpr const char* Usage =
 constexpr const char* BatchKinds[] = {"png", "ans", "txt"};
 
 constexpr int CanvasTopPx = 10;     // the canvas's first pixel row on the screen
-constexpr int CanvasHeightPx = 240;  // 30 rows of 8 pixels
+constexpr int RowPx = 8;            // pixel rows of a cell row
 constexpr size_t ChunkBytes = 65536;
 
 uint8_t Chunk[ChunkBytes];  // the piece of IN being decoded
@@ -143,6 +144,9 @@ static bool ReadAnsiFile(const std::string& path, std::string& error) {
     return false;
   }
   EndAnsi(Decoder);
+  if (Decoder.TooManyRows)
+    std::fprintf(stderr, "ansimal-convert: %s has more than %d rows; the first %d are converted\n", path.c_str(),
+                 PictureMaxRows, PictureMaxRows);
   StoreAnsiPicture(Decoder);
   return true;
 }
@@ -156,19 +160,28 @@ static bool WriteBytes(const std::string& path, const std::string& bytes, std::s
   return e == pc::DosOk;
 }
 
-// The editor's screen set-up and colour table (or the scene's), the canvas rows painted, the
-// canvas cropped.
+// The editor's screen set-up and colour table (or the scene's); the picture shown 30 rows at a
+// time (the last screen overlapping the one before), each painted and its canvas rows cropped
+// into place.
 static bool WriteCanvasPng(const std::string& path, std::string& error) {
   SetGraphMode(1);
-  if (SceneLook) {
+  if (SceneLook)
     LoadScenePalette();
-    PaintSceneRows(0, ShownRows - 1, SauceIceColours(InSauce));
-  } else {
+  else
     LoadPalette();
-    RedrawRows(0, ShownRows - 1);
+  int rows = PictureHeight();
+  std::vector<uint8_t> pixels(static_cast<size_t>(rows) * RowPx * pc::ScreenWidth);
+  for (int first = 0; first < rows; first += ShownRows) {
+    ShowRowsFrom(std::min(first, rows - ShownRows));
+    if (SceneLook)
+      PaintSceneRows(0, ShownRows - 1, SauceIceColours(InSauce));
+    else
+      RedrawRows(0, ShownRows - 1);
+    std::memcpy(&pixels[static_cast<size_t>(ViewRow) * RowPx * pc::ScreenWidth], &pc::Vram[CanvasTopPx][0],
+                static_cast<size_t>(ShownRows) * RowPx * pc::ScreenWidth);
   }
   std::string png;
-  if (!pc::EncodeIndexedPng(&pc::Vram[CanvasTopPx][0], pc::ScreenWidth, CanvasHeightPx, png)) {
+  if (!pc::EncodeIndexedPng(pixels.data(), pc::ScreenWidth, rows * RowPx, png)) {
     error = "cannot write " + path + ": the PNG could not be made";
     return false;
   }

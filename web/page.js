@@ -6,7 +6,7 @@
 var AnsimalPage = (function () {
   const ScreenW = 640, ScreenH = 350;
   const EventKeyDown = 1, EventKeyUp = 2, EventMove = 3, EventButton = 4;
-  const EventViewMode = 5, EventScreenshot = 6, EventMods = 7, EventOpen = 8;
+  const EventViewMode = 5, EventScreenshot = 6, EventMods = 7, EventOpen = 8, EventWheel = 9;
   const Modifiers = { ShiftLeft: 1, ShiftRight: 2, ControlLeft: 4, ControlRight: 8, AltLeft: 16, AltRight: 32 };
   const CFolder = "/c";
 
@@ -153,6 +153,17 @@ var AnsimalPage = (function () {
     push({ type: EventMove, ints: [lastX, lastY] });
     if (e.buttons !== buttons) pointerButtons(lastX, lastY, e.buttons);
     e.preventDefault();
+  }
+
+  // Whole notches toward the user: a line is a third of one, 100 pixels one, as browsers scroll.
+  let wheelRest = 0;
+  function onWheel(e) {
+    if (ended) return;
+    e.preventDefault();
+    wheelRest += e.deltaMode === 0 ? e.deltaY / 100 : e.deltaMode === 1 ? e.deltaY / 3 : e.deltaY;
+    const notches = Math.trunc(wheelRest);
+    wheelRest -= notches;
+    if (notches) push({ type: EventWheel, ints: [notches] });
   }
 
   // --- Frames ---
@@ -410,6 +421,7 @@ var AnsimalPage = (function () {
     document.addEventListener("paste", onPaste);
     for (const type of ["pointerdown", "pointerup", "pointermove"]) canvas.addEventListener(type, onPointer);
     canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+    canvas.addEventListener("wheel", onWheel, { passive: false });
     const upload = document.getElementById("upload");
     upload.addEventListener("change", () => {
       putFiles(upload.files).then(() => (upload.value = ""));

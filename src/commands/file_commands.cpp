@@ -7,6 +7,7 @@
 #include "canvas/canvas.h"
 #include "canvas/changes.h"
 #include "canvas/cursor.h"
+#include "canvas/picture.h"
 #include "canvas/picture_tag.h"
 #include "commands/commands.h"
 #include "files/ansi_reader.h"
@@ -53,6 +54,7 @@ constexpr int AboutX1 = 1, AboutY1 = 82, AboutX2 = 639, AboutY2 = 201;
 constexpr int GoodbyeBottom = 150;
 
 std::string SaveOffer;  // name the next "Speichern" offers, from a file named before it existed
+std::string CutFile;    // a file opened without its rows past the picture's last; "" for none
 constexpr uint8_t PlainText = 1, Ansi = 2;  // as FormatChoice answers
 uint8_t PictureFormat = 0;  // how PictureName was last read or written; 0 while it has no file
 }  // namespace
@@ -104,6 +106,7 @@ void FileCommandsReset() {
   PictureName.clear();
   PictureFormat = 0;
   SaveOffer.clear();
+  CutFile.clear();
   UsePictureTag(TakeTag, PutTag);
 }
 
@@ -142,7 +145,7 @@ void GoodbyeBox() {
 // still the one to keep a copy of.
 void CmdNew() {
   bool saved = !PictureHasUnsavedChanges();
-  ClearCanvas();
+  PictureReset();
   PictureName.clear();
   PictureFormat = 0;
   SauceReset();
@@ -167,9 +170,10 @@ static void RestoreColours(uint8_t fore, uint8_t back) {
 static void OpenChosen(const std::string& name) {
   if (name.empty()) return;
   int error = NameRefused(name);
+  bool tooManyRows = false;
   if (error == pc::DosOk) {
     if (!pc::DosExists(name)) return;
-    error = FileReadable(name) ? ReadAnsi(name) : pc::DosAccessDenied;
+    error = FileReadable(name) ? ReadAnsi(name, &tooManyRows) : pc::DosAccessDenied;
   }
   if (error == pc::DosReadStopped) return;  // the program ends at its next retrace
   if (error != pc::DosOk) {
@@ -180,6 +184,8 @@ static void OpenChosen(const std::string& name) {
   PictureName = name;
   PictureFormat = LastFileWasPlainText() ? PlainText : Ansi;
   SaveOffer.clear();
+  CutFile = tooManyRows ? name : "";
+  if (tooManyRows) ErrorBoxLines("Die Datei hat mehr als 9999 Zeilen;", "die ersten 9999 sind geöffnet.");
 }
 
 void CmdOpen() {
@@ -208,8 +214,14 @@ void OpenHostFile(const std::string& hostPath) {
   RedrawCanvasFromHome();
 }
 
+// A file opened without its last rows would lose them.
+static bool MayShorten(const std::string& name) {
+  return name != CutFile || ConfirmBox(Dos("Datei wird kürzer, OK ?")) == 1;
+}
+
 static bool MayWrite(const std::string& name) {
-  return !FileExists(name) || ConfirmBox(Dos("File schon da, trotzem ?")) == 1;
+  if (FileExists(name) && ConfirmBox(Dos("File schon da, trotzem ?")) != 1) return false;
+  return MayShorten(name);
 }
 
 // No file holds these characters as characters; no escape for them is known to the readers
@@ -242,6 +254,7 @@ static void WritePicture(const std::string& name, uint8_t format) {
   }
   PictureName = name;
   PictureFormat = format;
+  if (name == CutFile) CutFile.clear();
 }
 
 void CmdSave() {
@@ -261,7 +274,7 @@ void CmdSaveInPlace() {
   if (PictureFormat == 0) {
     CmdSave();
     RedrawCanvasFromHome();
-  } else if (MayLoseChars()) {
+  } else if (MayShorten(PictureName) && MayLoseChars()) {
     WritePicture(PictureName, PictureFormat);
   }
 }

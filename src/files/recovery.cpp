@@ -39,6 +39,9 @@ constexpr size_t TagLengthBytes = 4;
 // Without the tag: the picture's name and record, at most MaxTagBytes, follow the planes.
 constexpr size_t FileBytes = HeaderBytes + 4 * PlaneBytes + TagLengthBytes + CrcBytes;
 constexpr size_t MaxTagBytes = 65536;  // a long path and the largest SAUCE comment block fit
+constexpr size_t TallBytes = 4;  // a taller picture's view row and height, before its other rows
+constexpr size_t LargestCopyBytes =
+    FileBytes + MaxTagBytes + TallBytes + (PictureMaxRows - ShownRows) * sizeof(PictureRow);
 constexpr uint8_t LastColour = 7;
 constexpr uint8_t AllAttrs = AttrBold | AttrBlink;
 constexpr const char* CopySuffix = ".recovery";
@@ -106,6 +109,20 @@ static void PutPlane(std::string& out, const uint8_t (&plane)[CanvasCols][Canvas
   out.append(reinterpret_cast<const char*>(&plane[0][0]), PlaneBytes);
 }
 
+// A taller picture goes on after the planes of its shown rows: the view row, the height, and
+// the other rows whole, so a copy of a picture of one screen is what it always was.
+static void PutOtherRows(std::string& out) {
+  if (!PictureTall()) return;
+  const PictureRows& rows = WholePicture();
+  Put16(out, static_cast<uint16_t>(ViewRow));
+  Put16(out, static_cast<uint16_t>(rows.size()));
+  auto put = [&out](auto from, auto to) {
+    out.append(reinterpret_cast<const char*>(&*from), static_cast<size_t>(to - from) * sizeof(PictureRow));
+  };
+  put(rows.begin(), rows.begin() + ViewRow);
+  put(rows.begin() + ViewRow + ShownRows, rows.end());
+}
+
 std::string EncodeRecovery() {
   std::string out(Magic, sizeof Magic);
   for (uint16_t v : {RecoveryVersion, uint16_t{CanvasCols}, uint16_t{CanvasRows}}) Put16(out, v);
@@ -118,6 +135,7 @@ std::string EncodeRecovery() {
   if (tag.size() > MaxTagBytes) tag.clear();  // the cells matter more than a name
   Put32(out, static_cast<uint32_t>(tag.size()));
   out += tag;
+  PutOtherRows(out);
   Put32(out, RecoveryChecksum(out));
   return out;
 }
@@ -144,7 +162,17 @@ RecoveryFault DecodeRecovery(const std::string& bytes, RecoveredPicture& out) {
   constexpr size_t TagAt = HeaderBytes + 4 * PlaneBytes + TagLengthBytes;
   size_t tagBytes = version > 1 && bytes.size() >= FileBytes ? Get32(p + TagAt - TagLengthBytes) : 0;
   size_t size = version == 1 ? VersionOneBytes : FileBytes + tagBytes;
-  if (version == 0 || tagBytes > MaxTagBytes || bytes.size() != size) return RecoveryFault::Corrupt;
+  if (version == 0 || tagBytes > MaxTagBytes) return RecoveryFault::Corrupt;
+  // A taller picture's part, between the tag and the checksum.
+  const uint8_t* tall = p + TagAt + tagBytes;
+  uint16_t view = 0, height = ShownRows;
+  if (version > 1 && bytes.size() >= size + TallBytes) {
+    view = Get16(tall);
+    height = Get16(tall + 2);
+    if (height < ShownRows || height > PictureMaxRows || view > height - ShownRows) return RecoveryFault::Corrupt;
+    size += TallBytes + static_cast<size_t>(height - ShownRows) * sizeof(PictureRow);
+  }
+  if (bytes.size() != size) return RecoveryFault::Corrupt;
   if (Get32(p + size - CrcBytes) != Crc32(p, size - CrcBytes)) return RecoveryFault::Corrupt;
   if (Get16(p + 10) != CanvasCols || Get16(p + 12) != CanvasRows) return RecoveryFault::Corrupt;
   RecoveredPicture r;
@@ -161,7 +189,13 @@ RecoveryFault DecodeRecovery(const std::string& bytes, RecoveredPicture& out) {
   }
   if (!PlacesValid(r) || !PlaneWithin(r.Fores, LastColour) || !PlaneWithin(r.Backs, LastColour) || !PlaneWithin(r.Attrs, AllAttrs))
     return RecoveryFault::Corrupt;
-  out = r;
+  r.ViewRow = view;
+  r.Others.resize(height - ShownRows);
+  if (!r.Others.empty()) std::memcpy(r.Others.data(), tall + TallBytes, r.Others.size() * sizeof(PictureRow));
+  for (const PictureRow& row : r.Others)
+    for (int x = 0; x < ShownCols; x++)
+      if (row.Fores[x] > LastColour || row.Backs[x] > LastColour || (row.Attrs[x] & ~AllAttrs)) return RecoveryFault::Corrupt;
+  out = std::move(r);
   return RecoveryFault::None;
 }
 
@@ -178,6 +212,10 @@ static void TakeCanvas(RecoveredPicture& r) {
   r.BlockY1 = BlockY1;
   r.BlockX2 = BlockX2;
   r.BlockY2 = BlockY2;
+  const PictureRows& rows = WholePicture();
+  r.ViewRow = static_cast<uint16_t>(ViewRow);
+  r.Others.assign(rows.begin(), rows.begin() + ViewRow);
+  r.Others.insert(r.Others.end(), rows.begin() + ViewRow + ShownRows, rows.end());
 }
 
 static void PutCanvas(const RecoveredPicture& r) {
@@ -185,6 +223,11 @@ static void PutCanvas(const RecoveredPicture& r) {
   std::memcpy(ForePlane, r.Fores, PlaneBytes);
   std::memcpy(BackPlane, r.Backs, PlaneBytes);
   std::memcpy(AttrPlane, r.Attrs, PlaneBytes);
+  PictureRows rows(r.Others.begin(), r.Others.begin() + r.ViewRow);
+  rows.resize(r.ViewRow + ShownRows);
+  for (int y = 0; y < ShownRows; y++) RowFromCanvas(y, rows[r.ViewRow + y]);
+  rows.insert(rows.end(), r.Others.begin() + r.ViewRow, r.Others.end());
+  ReplacePicture(std::move(rows), r.ViewRow);
   CursorX = r.CursorX;
   CursorY = r.CursorY;
   BlockX1 = r.BlockX1;
@@ -199,9 +242,8 @@ static Placement CurrentPlacement() {
 
 // Nothing to keep: no character and no background colour anywhere.
 static bool PictureBlank() {
-  for (int x = 0; x < CanvasCols; x++)
-    for (int y = 0; y < CanvasRows; y++)
-      if (CharPlane[x][y] != Space || BackPlane[x][y] != 0) return false;
+  for (const PictureRow& row : WholePicture())
+    if (RowShows(row)) return false;
   return true;
 }
 
@@ -407,7 +449,7 @@ static bool ReadCopy(const std::string& path, std::string& bytes) {
   if (fd < 0) return false;
   struct stat st;
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  std::vector<char> buffer(FileBytes + MaxTagBytes + 1);
+  std::vector<char> buffer(LargestCopyBytes + 1);  // one byte more shows a copy too long
   size_t got = 0;
   while (ok && got < buffer.size()) {
     ssize_t n = read(fd, buffer.data() + got, buffer.size() - got);

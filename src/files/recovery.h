@@ -6,6 +6,7 @@
 #include <string>
 
 #include "canvas/canvas.h"
+#include "canvas/picture.h"
 
 // A change waits this long for more before its copy is written, and copies are at least the
 // spacing apart, so typing or a held key costs one write every two seconds at most and the
@@ -47,21 +48,25 @@ void OfferRecoveredPictures();
 // --- The file ---
 
 struct RecoveredPicture {
-  uint8_t Chars[CanvasCols][CanvasRows];
+  uint8_t Chars[CanvasCols][CanvasRows];  // the planes of the rows shown
   uint8_t Fores[CanvasCols][CanvasRows];
   uint8_t Backs[CanvasCols][CanvasRows];
   uint8_t Attrs[CanvasCols][CanvasRows];
   uint16_t CursorX, CursorY;
   uint16_t BlockX1, BlockY1, BlockX2, BlockY2;
+  uint16_t ViewRow = 0;  // the picture row shown in canvas row 0
+  PictureRows Others;    // a taller picture's other rows, those above the shown ones first
   std::string Tag;  // the picture's name and SAUCE record, as its owner encoded them
 };
 
 enum class RecoveryFault { None, Corrupt, Newer };
 
 constexpr uint16_t RecoveryVersion = 2;
-// The canvas as it is now, in the copy's format: magic, version, sizes, cursor and marks, the
-// planes, the picture's tag (its length, then its bytes), and a CRC-32 of everything before it. The current colours are settings, not picture.
-// Version 1 had no attribute plane and no tag; its copies load with neither.
+// The picture as it is now, in the copy's format: magic, version, sizes, cursor and marks, the
+// planes of the rows shown, the picture's tag (its length, then its bytes), for a taller picture
+// its view row, height and other rows, and a CRC-32 of everything before it. The current
+// colours are settings, not picture. Version 1 had no attribute plane and no tag; its copies
+// load with neither.
 std::string EncodeRecovery();
 // The CRC-32 that ends a copy, of the bytes before it.
 uint32_t RecoveryChecksum(const std::string& bytes);

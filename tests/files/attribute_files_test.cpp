@@ -137,10 +137,10 @@ TEST_F(AttributeFiles, OpenedAndSavedReadsBackTheSameCellsAndTheRecordTellsItsRo
         ASSERT_EQ(AttrPlane[x][y], want.attrs) << c.what << ": as opened, " << x << "," << y;
         ASSERT_EQ(ForePlane[x][y], want.fore) << c.what << " " << x << "," << y;
         ASSERT_EQ(BackPlane[x][y], want.back) << c.what << " " << x << "," << y;
-        ASSERT_EQ(d.Attrs[x][y], want.attrs) << c.what << ": read back, " << x << "," << y;
-        ASSERT_EQ(d.Fores[x][y], want.fore) << c.what << " " << x << "," << y;
-        ASSERT_EQ(d.Backs[x][y], want.back) << c.what << " " << x << "," << y;
-        ASSERT_EQ(d.Chars[x][y], want.ch) << c.what << " " << x << "," << y;
+        ASSERT_EQ(DecodedRow(d, y).Attrs[x], want.attrs) << c.what << ": read back, " << x << "," << y;
+        ASSERT_EQ(DecodedRow(d, y).Fores[x], want.fore) << c.what << " " << x << "," << y;
+        ASSERT_EQ(DecodedRow(d, y).Backs[x], want.back) << c.what << " " << x << "," << y;
+        ASSERT_EQ(DecodedRow(d, y).Chars[x], want.ch) << c.what << " " << x << "," << y;
       }
     Sauce s;
     ASSERT_EQ(ParseSauce(saved.substr(saved.size() - SauceTailBytes(saved.size())), saved.size(), s),
@@ -188,8 +188,8 @@ TEST_F(AttributeFiles, TheReaderKeepsBoldAndBlinkPerCellUntilTheirResets) {
   for (const Reading& r : readings) {
     static AnsiDecoder d;
     DecodeAnsi(d, r.file);
-    for (size_t x = 0; x < r.attrs.size(); x++) EXPECT_EQ(d.Attrs[x][0], r.attrs[x]) << r.what << ", cell " << x;
-    for (size_t x = 0; x < r.row1.size(); x++) EXPECT_EQ(d.Attrs[x][1], r.row1[x]) << r.what << ", row 1 cell " << x;
+    for (size_t x = 0; x < r.attrs.size(); x++) EXPECT_EQ(DecodedRow(d, 0).Attrs[x], r.attrs[x]) << r.what << ", cell " << x;
+    for (size_t x = 0; x < r.row1.size(); x++) EXPECT_EQ(DecodedRow(d, 1).Attrs[x], r.row1[x]) << r.what << ", row 1 cell " << x;
   }
 }
 

@@ -91,11 +91,11 @@ TEST_F(ConvertTool, ColouredBlanksAtARowsEndSurviveAConversionOntoItself) {
   }
   AnsiDecoder d;
   DecodeAnsi(d, ReadHost(art));
-  EXPECT_EQ(d.Chars[4][0], 'e');
-  EXPECT_EQ(d.Backs[14][0], 4);
-  EXPECT_EQ(d.Backs[0][1], 1);
-  EXPECT_EQ(d.Backs[19][1], 1);
-  EXPECT_EQ(d.Backs[20][1], 0);
+  EXPECT_EQ(DecodedRow(d, 0).Chars[4], 'e');
+  EXPECT_EQ(DecodedRow(d, 0).Backs[14], 4);
+  EXPECT_EQ(DecodedRow(d, 1).Backs[0], 1);
+  EXPECT_EQ(DecodedRow(d, 1).Backs[19], 1);
+  EXPECT_EQ(DecodedRow(d, 1).Backs[20], 0);
 }
 
 TEST_F(ConvertTool, PngIsTheCanvasAsTheEditorPaintsIt) {

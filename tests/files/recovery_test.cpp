@@ -18,6 +18,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/changes.h"
+#include "canvas/picture.h"
 #include "files/ansi_writer.h"
 #include "files/recovery.h"
 #include "files/sauce.h"
@@ -650,4 +651,41 @@ TEST_F(Recovery, ManyLeftCopiesAreAnsweredWithOneQuestionAndOneReport) {
   EXPECT_EQ(CharPlane[1][0], '0' + 57 / 26);
   EXPECT_EQ(Named(".ans").size(), static_cast<size_t>(Left - 1));
   for (const std::string& copy : Copies()) EXPECT_NE(copy.compare(0, 6, "bild-k"), 0) << copy;
+
+// A picture taller than the screen goes into the copy whole, with the rows it showed, and
+// comes back whole; a cut or grown tail is refused.
+TEST_F(Recovery, ATallPictureComesBackWholeShownFromItsRow) {
+  DrawPattern();
+  PictureRows rows = WholePicture();
+  rows.resize(59, BlankRow());
+  for (int y = 30; y < 59; y++) rows[y].Chars[y] = static_cast<uint8_t>('a' + y % 26), rows[y].Backs[0] = 6;
+  ReplacePicture(rows, 20);
+  CursorX = 3, CursorY = 4;
+  std::string bytes = EncodeRecovery();
+  static RecoveredPicture r;
+  ASSERT_EQ(DecodeRecovery(bytes, r), RecoveryFault::None);
+  EXPECT_EQ(r.ViewRow, 20);
+  EXPECT_EQ(r.Others.size(), 29u);
+  for (size_t cut : {size_t{1}, sizeof(PictureRow), bytes.size() - 30 * 0})
+    EXPECT_EQ(DecodeRecovery(bytes.substr(0, bytes.size() - cut), r), RecoveryFault::Corrupt) << cut;
+  CanvasReset();
+  PutLeftCopy("bild-tall01.recovery", bytes);
+  Begin();
+  AfterAbout();
+  Screen box;
+  CaptureAt(box);
+  Answer(KeyEnter);
+  hl::Wait(30);
+  PictureRows seen;
+  int view = -1;
+  hl::Then([&] {
+    seen = WholePicture();
+    view = ViewRow;
+  });
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_EQ(Pixel(box, 250, 135), 9) << "the confirmation box's OK";
+  EXPECT_EQ(view, 20);
+  EXPECT_EQ(seen.size(), rows.size());
+  EXPECT_EQ(seen[0].Chars[0], rows[0].Chars[0]);
+  EXPECT_TRUE(SamePicture(seen, rows));
 }

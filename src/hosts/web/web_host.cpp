@@ -73,7 +73,7 @@ constexpr int TextCap = 512;                   // bytes of an event's text, with
 constexpr const char* CFolder = "/c";          // C: in the page's file system (IndexedDB)
 
 enum EventType {
-  NoEvent, KeyDown, KeyUp, PointerMove, Button, ViewModeKey, ScreenshotKey, ModsChanged, FileDropped,
+  NoEvent, KeyDown, KeyUp, PointerMove, Button, ViewModeKey, ScreenshotKey, ModsChanged, FileDropped, Wheel,
 };
 
 // What the page shows besides the framebuffer; equal frames look the same.
@@ -236,6 +236,9 @@ static void Handle(int type, const int* ints, const char* text) {
       break;
     case ScreenshotKey:
       Screenshot();
+      break;
+    case Wheel:  // notches toward the user
+      HostWheel(ints[0]);
       break;
     case FileDropped:  // already in C:, opened as a file dropped onto a window is
       HostFileDropped(text);
