@@ -651,6 +651,7 @@ TEST_F(Recovery, ManyLeftCopiesAreAnsweredWithOneQuestionAndOneReport) {
   EXPECT_EQ(CharPlane[1][0], '0' + 57 / 26);
   EXPECT_EQ(Named(".ans").size(), static_cast<size_t>(Left - 1));
   for (const std::string& copy : Copies()) EXPECT_NE(copy.compare(0, 6, "bild-k"), 0) << copy;
+}
 
 // A picture taller than the screen goes into the copy whole, with the rows it showed, and
 // comes back whole; a cut or grown tail is refused.
