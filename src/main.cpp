@@ -30,12 +30,14 @@ constexpr const char* Version = "ansimal 2.0\n";
 constexpr int UsageError = 2;
 }  // namespace
 
-// What the command line asks for: a start file, an answer on stdout, or a usage error.
+// What the command line asks for: a start file, an answer on stdout, or a usage error, which
+// `wrong` then names.
 enum class Ask { Run, Help, Version, Wrong };
 
 struct CommandLine {
   std::string file;
   std::string join, key;  // the room's URL and key, "" when drawing alone
+  std::string wrong;      // what is wrong with it
 };
 
 static Ask ReadCommandLine(int argc, char** argv, CommandLine& line) {
@@ -55,10 +57,12 @@ static Ask ReadCommandLine(int argc, char** argv, CommandLine& line) {
     } else if (options && std::strcmp(a, "--key") == 0 && value) {
       line.key = argv[++i];
     } else if (options && a[0] == '-' && a[1] != '\0') {
+      line.wrong = std::string("unknown option ") + a;
       return Ask::Wrong;
     } else if (files++ == 0) {
       line.file = a;
     } else {
+      line.wrong = std::string("one FILE only, not also ") + a;
       return Ask::Wrong;
     }
   }
@@ -89,7 +93,7 @@ int main(int argc, char** argv) {
   switch (ReadCommandLine(argc, argv, line)) {
     case Ask::Help: std::fputs(Usage, stdout); return 0;
     case Ask::Version: std::fputs(Version, stdout); return 0;
-    case Ask::Wrong: std::fputs(Usage, stderr); return UsageError;
+    case Ask::Wrong: std::fprintf(stderr, "%s\nansimal: %s\n", Usage, line.wrong.c_str()); return UsageError;
     case Ask::Run: break;
   }
   pc::net::RoomUrl url;
