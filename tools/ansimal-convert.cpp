@@ -35,6 +35,7 @@
 #include "ui/graphics.h"
 
 namespace {
+constexpr int UsageError = 2;
 constexpr const char* Usage =
     "usage: ansimal-convert IN OUT\n"
     "       ansimal-convert --look editor|scene IN OUT.png\n"
@@ -59,7 +60,8 @@ constexpr const char* Usage =
     "--to converts every IN into DIR (made if missing) under IN's name with the new\n"
     "extension, N at a time (all cores by default); a file that fails gets one line on\n"
     "stderr and the others are still done. A link in DIR is replaced, never written through.\n"
-    "Exit code 0 on success, 1 with a message on stderr when a file cannot be read or written.\n";
+    "Exit code 0 on success, 1 with a message on stderr when a file cannot be read or written,\n"
+    "2 for arguments in none of these forms.\n";
 constexpr const char* BatchKinds[] = {"png", "ans", "txt"};
 
 constexpr int CanvasTopPx = 10;     // the canvas's first pixel row on the screen
@@ -420,6 +422,21 @@ static bool TakeLook(int& argc, char** argv, std::string& error) {
   return true;
 }
 
+// An argument that looks like an option where IN belongs and is none of the tool's.
+static bool UnknownOption(const char* arg) {
+  return arg[0] == '-' && arg[1] != '\0' && std::strcmp(arg, "--info") != 0;
+}
+
+// Usage errors exit 2, as the editor's do; the usage names what was wrong.
+static int UsageFailure(int argc, char** argv) {
+  std::fputs(Usage, stderr);
+  if (argc > 1 && UnknownOption(argv[1]))
+    std::fprintf(stderr, "\nansimal-convert: unknown option %s\n", pc::PrintableName(argv[1]).c_str());
+  else if (argc > 3)
+    std::fprintf(stderr, "\nansimal-convert: one IN and one OUT, not also %s\n", pc::PrintableName(argv[3]).c_str());
+  return UsageError;
+}
+
 int main(int argc, char** argv) {
   std::string lookError;
   if (!TakeLook(argc, argv, lookError)) return Fail(lookError);
@@ -438,10 +455,7 @@ int main(int argc, char** argv) {
   }
   argc -= first - 1;
   argv += first - 1;
-  if (argc != 3) {
-    std::fputs(Usage, stderr);
-    return 1;
-  }
+  if (argc != 3 || UnknownOption(argv[1])) return UsageFailure(argc, argv);
   // Whatever the library throws (a full memory, a file system error) still ends in one line.
   try {
     if (std::strcmp(argv[1], "--info") == 0) return Info(argv[2]);

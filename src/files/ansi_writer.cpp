@@ -77,12 +77,24 @@ static void AppendAttrCodes(std::string& out, Emitted& last, uint8_t attrs) {
   last.attrs = attrs;
 }
 
+// Whether a written cell has bold or blink: the picture is then one of the scene's.
+static bool WritesAttributes(const PictureRows& rows, int written) {
+  for (int y = 0; y < written; y++)
+    for (int x = 0; x < WrittenCells(rows[y]); x++)
+      if (rows[y].Attrs[x] != NoAttrs) return true;
+  return false;
+}
+
 std::string EncodeAnsi() {
   const PictureRows& rows = WholePicture();
   // One more than the first cell's colours, so the file always opens with both codes.
   Emitted last{rows[0].Fores[0] + 1, rows[0].Backs[0] + 1, NoAttrs};
   std::string out;
   int written = WrittenRowsOf(rows);
+  // The scene's files have no line end after a row that fills all 80 columns: their viewers
+  // (ansilove among them) go on at the next row there, and would show an empty row below each
+  // full one that had a line end. A picture without bold and blink is written as it always was.
+  bool sceneRows = WritesAttributes(rows, written);
   for (int y = 0; y < written; y++) {
     const PictureRow& row = rows[y];
     int cells = WrittenCells(row);
@@ -98,7 +110,7 @@ std::string EncodeAnsi() {
       }
       out += static_cast<char>(row.Chars[x]);
     }
-    out += LineEnd;
+    if (!(sceneRows && cells == ShownCols)) out += LineEnd;
   }
   out += ResetLine;
   return out;

@@ -24,10 +24,8 @@
 
 namespace {
 constexpr uint8_t Block = 0xDB;  // a full block shows the foreground, a space the background
-constexpr int CellsPerRow = 60;  // short rows: some viewers wrap a full row and then its CR LF
-constexpr int ShortRows = 9;
-constexpr int Rows = ShortRows + 1;  // and a full 80-column last row
-constexpr int LastRow = ShortRows;
+constexpr int ShortRow = 60;  // rows of 60 cells and of 80 in turn, the last one full
+constexpr int Rows = 10;
 // Attributes in an order that has every change from one combination to another.
 constexpr uint8_t Walk[16] = {0, 0, 1, 1, 2, 2, 3, 3, 0, 2, 0, 3, 1, 3, 2, 1};
 
@@ -35,7 +33,7 @@ struct Cell {
   uint8_t ch, fore, back, attrs;
 };
 
-int CellsIn(int y) { return y == LastRow ? ShownCols : CellsPerRow; }
+int CellsIn(int y) { return y % 2 ? ShownCols : ShortRow; }
 
 // Every row ends with a block, so no row has trailing blanks.
 Cell CellAt(int x, int y) {
@@ -44,8 +42,9 @@ Cell CellAt(int x, int y) {
           static_cast<uint8_t>(i / 16 % 8), Walk[i % 16]};
 }
 
-// The picture as another program writes it: a full sequence before every cell, parameters
-// combined, rows ended by CR LF; the same colours without the attributes when told.
+// The picture as the scene's programs write it: a full sequence before every cell, parameters
+// combined, rows ended by CR LF but for a full one, which goes on at the next row by itself;
+// the same colours without the attributes when told.
 std::string Original(bool attributes = true) {
   std::string out;
   for (int y = 0; y < Rows; y++) {
@@ -58,7 +57,7 @@ std::string Original(bool attributes = true) {
       out += "3" + std::to_string(c.fore) + ";4" + std::to_string(c.back) + "m";
       out += static_cast<char>(c.ch);
     }
-    out += "\r\n";
+    if (CellsIn(y) < ShownCols) out += "\r\n";
   }
   return out;
 }
@@ -167,6 +166,15 @@ TEST_F(AttributeFiles, TheWriterStartsAttributesWithTheirCodesAndEndsThemWithARe
   EXPECT_EQ(EncodeAnsi(),
             "\x1B[1m\x1B[31m\x1B[40mA\x1B[5mB\x1B[0m\x1B[5m\x1B[31mC\x1B[0m\x1B[31mD\x1B[1mE"
             "\x1B[0m\x1B[30m \r\n\x1B[0m\r\n");
+}
+
+TEST_F(AttributeFiles, AFullRowEndsWithoutALineEndOnlyInAPictureWithAttributes) {
+  for (int x = 0; x < ShownCols; x++) CharPlane[x][0] = 'x', ForePlane[x][0] = 7;
+  CharPlane[0][1] = 'y', ForePlane[0][1] = 7;
+  const std::string fullRow = "\x1B[37m\x1B[40m" + std::string(ShownCols, 'x');
+  EXPECT_EQ(EncodeAnsi(), fullRow + "\r\ny\x1B[30m \r\n\x1B[0m\r\n") << "as it always was";
+  AttrPlane[0][1] = AttrBold;
+  EXPECT_EQ(EncodeAnsi(), fullRow + "\x1B[1my\x1B[0m\x1B[30m \r\n\x1B[0m\r\n");
 }
 
 TEST_F(AttributeFiles, TheReaderKeepsBoldAndBlinkPerCellUntilTheirResets) {

@@ -131,7 +131,6 @@ TEST_F(ConvertTool, UnreadableInputOrUnwritableOutputGivesOneLineAndExitOne) {
       in + " " + dir + "/no-folder/out.ans",
       in + " " + dir + "/out.doc",
       dir + "/bad.flf " + dir + "/out.chr",
-      in,
   };
   for (const std::string& args : cases) {
     ToolRun r = Convert(dir, args);
@@ -149,6 +148,27 @@ TEST_F(ConvertTool, HelpExplainsTheUsage) {
   int status = std::system((std::string(ANSIMAL_BINARY_DIR) + "/ansimal-convert --help >" + outPath).c_str());
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_NE(ReadHost(outPath).find("ansimal-convert IN OUT"), std::string::npos);
+}
+
+// Usage errors exit 2, as the editor's do, and the usage ends with what was wrong.
+TEST_F(ConvertTool, UsageErrorsExitTwoAndNameWhatWasWrong) {
+  struct Case {
+    std::string args, says;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {in, ""},
+      {"--fast " + in + " " + dir + "/out.png", "\nansimal-convert: unknown option --fast\n"},
+      {in + " " + dir + "/out.png extra", "\nansimal-convert: one IN and one OUT, not also extra\n"},
+  };
+  for (const Case& c : cases) {
+    ToolRun r = Convert(dir, c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.args;
+    EXPECT_EQ(r.err.rfind("usage: ansimal-convert IN OUT\n", 0), 0u) << c.args << ": " << r.err;
+    EXPECT_TRUE(r.err.size() >= c.says.size() && r.err.compare(r.err.size() - c.says.size(), std::string::npos, c.says) == 0)
+        << c.args << ": " << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/out.png"));
 }
 
 // Every output replaces the old file whole, as the editor's save does: onto itself, over a file
@@ -333,6 +353,7 @@ TEST_F(ConvertTool, KilledBatchLeavesEveryOutputWholeOrMissing) {
     partial += !names.empty() && names.size() < static_cast<size_t>(Files);
   }
   ::testing::Test::RecordProperty("kills_that_left_some_outputs", partial);
+  EXPECT_GE(partial, 1) << "no kill landed while the batch was writing its outputs: nothing was tested";
 }
 
 // Under a low limit of open files most of a batch failed, each said to be unreadable: the
@@ -425,6 +446,8 @@ TEST_F(ConvertTool, ManyFilesWithoutKindFolderOrFilesOrWithBadJobsIsRefusedInOne
       {"--to png " + in, "--to wants --out-dir DIR"},
       {"--to png --out-dir " + dir + "/o -j 0 " + in, "from 1 to 4096"},
       {"--to png --out-dir " + dir + "/o -j x " + in, "from 1 to 4096"},
+      {"--to png --out-dir " + dir + "/o -j 4x " + in, "from 1 to 4096"},
+      {"--to png --out-dir " + dir + "/o -j4x " + in, "from 1 to 4096"},
       {"--to png --out-dir " + dir + "/o -j 10000 " + in, "from 1 to 4096"},
       {"--to png --out-dir " + dir + "/o", "no files to convert"},
       {"--to png --out-dir " + dir + "/o --fast " + in, "unknown option --fast"},
