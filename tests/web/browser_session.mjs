@@ -419,6 +419,28 @@ try {
   const dropped = await page.evaluate(() => AnsimalPage.filesOfC());
   if (!dropped.includes("/c/drop.ans")) await fail(`after the drop C: holds ${dropped}`);
 
+  // A picture of 59 rows, dropped: PgDn shows rows 30-58, the wheel scrolls three rows a notch.
+  // Rows 0-29 begin with a blank on blue, rows 30-58 with one on red, row 58 has one on green.
+  let tall = "";
+  for (let y = 0; y < 59; y++)
+    tall += (y < 30 ? "\x1b[44m x" : "\x1b[41m \x1b[40mx") + (y === 58 ? "\x1b[42m \x1b[40mx" : "") + "\x1b[40m\r\n";
+  await page.evaluate((text) => {
+    const dt = new DataTransfer();
+    dt.items.add(new File([new TextEncoder().encode(text)], "tall.ans"));
+    document.dispatchEvent(new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }));
+  }, tall);
+  const Red = "ff0000", Blue = "0000ff";
+  await waitPixels("the tall picture opened at its first rows", [4, 22, Blue], [4, 246, Blue]);
+  await key("PageDown");
+  await waitPixels("PgDn: rows 30-58", [4, 22, Red], [4, 238, Red], [20, 238, Green], [4, 246, Black]);
+  const rows = await downloadedShot();
+  fs.renameSync(path.join(evidence, rows.name), path.join(evidence, "rows-30-58.png"));
+  await move(320, 130);
+  await page.mouse.wheel(0, 100);
+  await waitPixels("the wheel a notch down: three rows more", [20, 214, Green], [4, 222, Black]);
+  await page.mouse.wheel(0, -100);
+  await waitPixels("the wheel a notch up again", [20, 238, Green], [4, 22, Red]);
+
   // Ctrl+Shift+V pastes the desktop's text; a change not saved yet, so leaving asks first.
   await clickCell(5, 5);
   await page.evaluate(() => navigator.clipboard.writeText("Gr\u00fc\u00dfe"));
