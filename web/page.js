@@ -6,7 +6,9 @@
 var AnsimalPage = (function () {
   const ScreenW = 640, ScreenH = 350;
   const EventKeyDown = 1, EventKeyUp = 2, EventMove = 3, EventButton = 4;
-  const EventViewMode = 5, EventScreenshot = 6, EventMods = 7, EventOpen = 8, EventWheel = 9;
+  const EventViewMode = 5, EventScreenshot = 6, EventMods = 7, EventOpen = 8, EventWheel = 9, EventRoom = 10;
+  const RoomOpened = 0, RoomMessage = 1, RoomClosed = 2;  // as pc::NetEventKind
+  const FirstPause = 250, LongestPause = 8000;           // milliseconds between tries to connect
   const Modifiers = { ShiftLeft: 1, ShiftRight: 2, ControlLeft: 4, ControlRight: 8, AltLeft: 16, AltRight: 32 };
   const CFolder = "/c";
 
@@ -40,6 +42,55 @@ var AnsimalPage = (function () {
     if (eventFlag) Module.HEAP32[eventFlag >> 2] = 1;
     if (wake) wake();
   }
+
+  // --- A shared picture's room: #join=ws://HOST:PORT/ROOM&key=KEY ---
+
+  const room = { url: "", name: "", key: "", socket: null, left: false, pause: FirstPause, reports: [] };
+
+  function readJoin() {
+    const asked = new URLSearchParams(location.hash.slice(1));
+    const url = asked.get("join") || "";
+    const m = /^wss?:\/\/[^/]+\/([A-Za-z0-9_][A-Za-z0-9._-]{0,63})$/.exec(url);
+    if (!m) return;
+    room.url = url;
+    room.name = m[1];
+    room.key = asked.get("key") || "";
+  }
+
+  // Every report wakes the program, which takes them through netTake.
+  function roomReport(kind, text) {
+    room.reports.push({ kind, text });
+    push({ type: EventRoom });
+  }
+
+  function connectRoom() {
+    if (room.left) return;
+    const ws = new WebSocket(room.url);
+    room.socket = ws;
+    ws.onopen = () => {
+      room.pause = FirstPause;
+      roomReport(RoomOpened, "");
+    };
+    ws.onmessage = (e) => roomReport(RoomMessage, String(e.data));
+    ws.onclose = (e) => {
+      if (room.socket !== ws) return;
+      room.socket = null;
+      roomReport(RoomClosed, e.reason || "");
+      if (room.left) return;
+      setTimeout(connectRoom, room.pause);
+      room.pause = Math.min(room.pause * 2, LongestPause);
+    };
+  }
+
+  function netSend(text) {
+    if (room.socket && room.socket.readyState === WebSocket.OPEN) room.socket.send(text);
+  }
+
+  function netLeave() {
+    room.left = true;
+    if (room.socket) room.socket.close(1000);
+  }
+
 
   // --- Keys ---
 
@@ -506,6 +557,8 @@ var AnsimalPage = (function () {
       canvas.focus();
     });
     document.getElementById("download").addEventListener("click", showFileList);
+    readJoin();
+    if (room.url) connectRoom();
     document.addEventListener("dragover", (e) => e.preventDefault());
     document.addEventListener("drop", (e) => {
       e.preventDefault();
@@ -517,6 +570,10 @@ var AnsimalPage = (function () {
   return {
     flagEventsAt: (address) => (eventFlag = address),
     start, mount, syncC, wait, takeEvent, viewSize, present, screenshot, tone, programState, setClipboard,
+    netSend, netLeave,
+    netPeek: () => room.reports[0] || null,
+    netTake: () => room.reports.shift(),
+    joinAsked: () => (room.url ? [room.name, room.key] : null),
     clipboard: () => clipText,
     ended: endedPage,
     // For the tests and benchmarks: what the page holds, without going through the program.
