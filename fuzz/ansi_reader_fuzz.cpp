@@ -1,7 +1,7 @@
 // The ANSI decoder on arbitrary bytes: decoded whole, then again in pieces whose sizes come from
 // the input, so a sequence or line end may be cut anywhere; both pictures must agree with each
 // other and with a plain reading of the file line by line done here, every cell and colour must
-// be in range, and the picture goes into the canvas planes as ReadAnsi stores it. Saved by the
+// be in range, and the picture goes into the picture store as ReadAnsi stores it. Saved by the
 // writer and read back, the picture must come back, the cells holding a byte the file cannot
 // carry as a character (CR, 1Ah, ESC) given a stand-in first; spaces past the written extent
 // come back in 0 on 0. Bold and blink belong to a cell as its colours do. A SAUCE record at
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "canvas/picture.h"
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "files/sauce.h"
@@ -34,11 +35,10 @@ AnsiDecoder Whole, Pieces, ReadBack, Carried;
 
 // The picture as the plain reading builds it.
 struct Plain {
-  uint8_t Chars[ShownCols][ShownRows], Fores[ShownCols][ShownRows], Backs[ShownCols][ShownRows];
-  uint8_t Attrs[ShownCols][ShownRows];
+  PictureRows Rows;  // up to the last row a character reached
   uint8_t Fore = 7, Back = 0, Attr = NoAttrs;
   int X = 0, Y = 0;  // the next cell; X = ShownCols when the row is full
-  bool Full = false;  // the 30th row was left
+  bool Full = false;  // a character other than a space came past the picture's last row
 } Model;
 
 // Lines end at CR (with an LF right after it) and at 1Ah, which also ends the file; the
@@ -59,18 +59,24 @@ std::vector<std::string> PlainLines(const uint8_t* data, size_t size) {
 
 void NewRow() {
   Model.X = 0;
-  if (++Model.Y == ShownRows) Model.Full = true;
+  if (Model.Y < PictureMaxRows) Model.Y++;
 }
 
-// A character goes on at the start of the next row when its own is full.
+// A character goes on at the start of the next row when its own is full; past the picture's
+// last row a space is passed over and anything else ends the reading.
 void Put(uint8_t ch) {
   if (Model.Full) return;
   if (Model.X == ShownCols) NewRow();
-  if (Model.Full) return;
-  Model.Chars[Model.X][Model.Y] = ch;
-  Model.Fores[Model.X][Model.Y] = Model.Fore;
-  Model.Backs[Model.X][Model.Y] = Model.Back;
-  Model.Attrs[Model.X][Model.Y] = Model.Attr;
+  if (Model.Y == PictureMaxRows) {
+    Model.Full = ch != Space;
+    return;
+  }
+  if (Model.Y >= static_cast<int>(Model.Rows.size())) Model.Rows.resize(Model.Y + 1, BlankRow());
+  PictureRow& r = Model.Rows[Model.Y];
+  r.Chars[Model.X] = ch;
+  r.Fores[Model.X] = Model.Fore;
+  r.Backs[Model.X] = Model.Back;
+  r.Attrs[Model.X] = Model.Attr;
   Model.X++;
 }
 
@@ -129,10 +135,6 @@ void PlainLine(const std::string& line) {
 
 void ReadPlain(const uint8_t* data, size_t size) {
   Model = Plain();
-  std::memset(Model.Chars, Space, sizeof Model.Chars);
-  std::memset(Model.Fores, 0, sizeof Model.Fores);
-  std::memset(Model.Backs, 0, sizeof Model.Backs);
-  std::memset(Model.Attrs, NoAttrs, sizeof Model.Attrs);
   for (const std::string& line : PlainLines(data, size)) {
     if (Model.Full) break;
     PlainLine(line);
@@ -140,13 +142,13 @@ void ReadPlain(const uint8_t* data, size_t size) {
   }
 }
 
+bool SameRows(const PictureRows& a, const PictureRows& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
+}
+
 bool SameAsPlain(const AnsiDecoder& d) {
-  for (int x = 0; x < ShownCols; x++)
-    for (int y = 0; y < ShownRows; y++)
-      if (d.Chars[x][y] != Model.Chars[x][y] || d.Fores[x][y] != Model.Fores[x][y] ||
-          d.Backs[x][y] != Model.Backs[x][y] || d.Attrs[x][y] != Model.Attrs[x][y])
-        return false;
-  return d.Fore == Model.Fore && d.Back == Model.Back && d.Attr == Model.Attr;
+  return SameRows(d.Rows, Model.Rows) && d.TooManyRows == Model.Full && d.Fore == Model.Fore &&
+         d.Back == Model.Back && d.Attr == Model.Attr;
 }
 
 // --- The decoder's own checks ---
@@ -185,43 +187,40 @@ void FeedInPieces(const uint8_t* data, size_t size) {
 void CheckInRange(const AnsiDecoder& d) {
   Check(d.Done);
   Check(d.Fore <= MaxColour && d.Back <= MaxColour && d.Attr <= MaxAttrs);
-  Check(d.X >= 0 && d.X <= ShownCols && d.Y >= 0 && d.Y <= ShownRows);
-  for (int x = 0; x < CanvasCols; x++)
-    for (int y = 0; y < CanvasRows; y++) {
-      Check(d.Fores[x][y] <= MaxColour && d.Backs[x][y] <= MaxColour && d.Attrs[x][y] <= MaxAttrs);
-      if (x >= ShownCols || y >= ShownRows)
-        Check(d.Chars[x][y] == Space && d.Fores[x][y] == 0 && d.Attrs[x][y] == NoAttrs);
-    }
+  Check(d.X >= 0 && d.X <= ShownCols && d.Y >= 0 && d.Y <= PictureMaxRows);
+  Check(d.Rows.size() <= PictureMaxRows);
+  for (const PictureRow& r : d.Rows)
+    for (int x = 0; x < ShownCols; x++)
+      Check(r.Fores[x] <= MaxColour && r.Backs[x] <= MaxColour && r.Attrs[x] <= MaxAttrs);
 }
 
-bool SamePicture(const AnsiDecoder& a, const AnsiDecoder& b) {
-  return std::memcmp(a.Chars, b.Chars, sizeof a.Chars) == 0 &&
-         std::memcmp(a.Fores, b.Fores, sizeof a.Fores) == 0 &&
-         std::memcmp(a.Backs, b.Backs, sizeof a.Backs) == 0 &&
-         std::memcmp(a.Attrs, b.Attrs, sizeof a.Attrs) == 0 && a.Fore == b.Fore && a.Back == b.Back &&
+bool SameDecoding(const AnsiDecoder& a, const AnsiDecoder& b) {
+  return SameRows(a.Rows, b.Rows) && a.TooManyRows == b.TooManyRows && a.Fore == b.Fore && a.Back == b.Back &&
          a.Attr == b.Attr;
 }
 
-// The picture with a stand-in in every cell whose character the file cannot carry, in the
-// decoder and in the canvas planes the writer saves.
+// The picture with a stand-in in every cell whose character the file cannot carry, then made
+// the picture the writer saves.
 void GiveStandIns(AnsiDecoder& d) {
-  for (int x = 0; x < ShownCols; x++)
-    for (int y = 0; y < ShownRows; y++) {
-      uint8_t ch = d.Chars[x][y];
-      if (ch == Cr || ch == EndOfFile || ch == Esc) d.Chars[x][y] = CharPlane[x][y] = StandIn;
-    }
+  for (PictureRow& r : d.Rows)
+    for (uint8_t& ch : r.Chars)
+      if (ch == Cr || ch == EndOfFile || ch == Esc) ch = StandIn;
+  ReplacePicture(d.Rows);
 }
 
 void CheckReadBack(const AnsiDecoder& written) {
   DecodeAnsi(ReadBack, EncodeAnsi());
-  for (int x = 0; x < ShownCols; x++)
-    for (int y = 0; y < ShownRows; y++) {
-      uint8_t ch = written.Chars[x][y], fore = ReadBack.Fores[x][y], back = ReadBack.Backs[x][y];
-      uint8_t attrs = ReadBack.Attrs[x][y];
-      Check(ReadBack.Chars[x][y] == ch);
-      bool sameColours = fore == written.Fores[x][y] && back == written.Backs[x][y] && attrs == written.Attrs[x][y];
-      Check(sameColours || (ch == Space && fore == 0 && back == 0 && attrs == NoAttrs));
+  Check(!ReadBack.TooManyRows);
+  int rows = std::max(DecodedRows(written), DecodedRows(ReadBack));
+  for (int y = 0; y < rows; y++) {
+    const PictureRow &was = DecodedRow(written, y), &back = DecodedRow(ReadBack, y);
+    for (int x = 0; x < ShownCols; x++) {
+      uint8_t ch = was.Chars[x], fore = back.Fores[x], bg = back.Backs[x], attrs = back.Attrs[x];
+      Check(back.Chars[x] == ch);
+      bool sameColours = fore == was.Fores[x] && bg == was.Backs[x] && attrs == was.Attrs[x];
+      Check(sameColours || (ch == Space && fore == 0 && bg == 0 && attrs == NoAttrs));
     }
+  }
 }
 
 // A SAUCE record at the file's end is taken only where its parts fit the file; written back
@@ -262,13 +261,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DecodeAnsi(Whole, data, size);
   CheckInRange(Whole);
   FeedInPieces(data, size);
-  Check(SamePicture(Whole, Pieces));
+  Check(SameDecoding(Whole, Pieces));
   ReadPlain(data, size);
   Check(SameAsPlain(Whole));
+  Carried = Whole;
   StoreAnsiPicture(Whole);
   for (int y = 0; y < CanvasRows; y++) Check(CharPlane[ShownCols][y] == Space);
   for (int x = 0; x < CanvasCols; x++) Check(CharPlane[x][ShownRows] == Space);
-  Carried = Whole;
   GiveStandIns(Carried);
   CheckReadBack(Carried);
   CheckSauce(data, size);

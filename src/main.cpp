@@ -21,10 +21,11 @@ constexpr const char* Version = "ansimal 2.0\n";
 constexpr int UsageError = 2;
 }  // namespace
 
-// What the command line asks for: a start file, an answer on stdout, or a usage error.
+// What the command line asks for: a start file, an answer on stdout, or a usage error, which
+// `wrong` then names.
 enum class Ask { Run, Help, Version, Wrong };
 
-static Ask ReadCommandLine(int argc, char** argv, std::string& file) {
+static Ask ReadCommandLine(int argc, char** argv, std::string& file, std::string& wrong) {
   bool options = true;
   int files = 0;
   for (int i = 1; i < argc; i++) {
@@ -36,10 +37,12 @@ static Ask ReadCommandLine(int argc, char** argv, std::string& file) {
     } else if (options && std::strcmp(a, "--version") == 0) {
       return Ask::Version;
     } else if (options && a[0] == '-' && a[1] != '\0') {
+      wrong = std::string("unknown option ") + a;
       return Ask::Wrong;
     } else if (files++ == 0) {
       file = a;
     } else {
+      wrong = std::string("one FILE only, not also ") + a;
       return Ask::Wrong;
     }
   }
@@ -47,11 +50,11 @@ static Ask ReadCommandLine(int argc, char** argv, std::string& file) {
 }
 
 int main(int argc, char** argv) {
-  std::string file;
-  switch (ReadCommandLine(argc, argv, file)) {
+  std::string file, wrong;
+  switch (ReadCommandLine(argc, argv, file, wrong)) {
     case Ask::Help: std::fputs(Usage, stdout); return 0;
     case Ask::Version: std::fputs(Version, stdout); return 0;
-    case Ask::Wrong: std::fputs(Usage, stderr); return UsageError;
+    case Ask::Wrong: std::fprintf(stderr, "%s\nansimal: %s\n", Usage, wrong.c_str()); return UsageError;
     case Ask::Run: break;
   }
   CatchEndSignals();

@@ -19,6 +19,7 @@
 
 #include "app/palette.h"
 #include "canvas/canvas.h"
+#include "canvas/picture.h"
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "files/batch.h"
@@ -34,6 +35,7 @@
 #include "ui/graphics.h"
 
 namespace {
+constexpr int UsageError = 2;
 constexpr const char* Usage =
     "usage: ansimal-convert IN OUT\n"
     "       ansimal-convert --look editor|scene IN OUT.png\n"
@@ -44,7 +46,7 @@ constexpr const char* Usage =
     "Reads the ANSI screen IN the way ansimal opens it and writes OUT by its extension:\n"
     "  .ans  an ANSI screen as ansimal saves it, with IN's SAUCE record\n"
     "  .txt  plain text, the characters without colours\n"
-    "  .png  the 80x30 canvas as ansimal shows it, 640x240 pixels\n"
+    "  .png  the whole picture as ansimal shows it, 640 pixels wide, 8 a row (30 rows at least)\n"
     "--look scene paints the .png in the sixteen VGA colours as the scene's viewers show\n"
     "pictures: bold in the bright foreground, blink in the bright background where IN's\n"
     "SAUCE record asks for iCE colours, plain otherwise; --look editor (the default) in\n"
@@ -58,11 +60,12 @@ constexpr const char* Usage =
     "--to converts every IN into DIR (made if missing) under IN's name with the new\n"
     "extension, N at a time (all cores by default); a file that fails gets one line on\n"
     "stderr and the others are still done. A link in DIR is replaced, never written through.\n"
-    "Exit code 0 on success, 1 with a message on stderr when a file cannot be read or written.\n";
+    "Exit code 0 on success, 1 with a message on stderr when a file cannot be read or written,\n"
+    "2 for arguments in none of these forms.\n";
 constexpr const char* BatchKinds[] = {"png", "ans", "txt"};
 
 constexpr int CanvasTopPx = 10;     // the canvas's first pixel row on the screen
-constexpr int CanvasHeightPx = 240;  // 30 rows of 8 pixels
+constexpr int RowPx = 8;            // pixel rows of a cell row
 constexpr size_t ChunkBytes = 65536;
 
 uint8_t Chunk[ChunkBytes];  // the piece of IN being decoded
@@ -90,6 +93,25 @@ static std::string Extension(const std::string& path) {
 static int Fail(const std::string& message) {
   std::fprintf(stderr, "ansimal-convert: %s\n", pc::PrintableName(message).c_str());
   return 1;
+}
+
+// A line on stderr about an output that was written all the same.
+static void Warn(const std::string& message) {
+  std::fprintf(stderr, "ansimal-convert: warning: %s\n", pc::PrintableName(message).c_str());
+}
+
+// Characters that no file holds as characters (other programs end the file or a row at them,
+// or start a sequence): written as they are, as the editor's "OK" writes them, and named.
+static void WarnUnstorable(const std::string& out) {
+  std::string lost = UnstorableChars();
+  if (lost.empty()) return;
+  std::string names;
+  for (char ch : lost) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, " %02Xh", static_cast<uint8_t>(ch));
+    names += hex;
+  }
+  Warn(out + ": other programs read the characters" + names + " as the end of the file or a row, or as a sequence");
 }
 
 // The end of the open file, where a SAUCE record would be, and how many bytes before it are
@@ -143,6 +165,9 @@ static bool ReadAnsiFile(const std::string& path, std::string& error) {
     return false;
   }
   EndAnsi(Decoder);
+  if (Decoder.TooManyRows)
+    std::fprintf(stderr, "ansimal-convert: %s has more than %d rows; the first %d are converted\n", path.c_str(),
+                 PictureMaxRows, PictureMaxRows);
   StoreAnsiPicture(Decoder);
   return true;
 }
@@ -156,19 +181,28 @@ static bool WriteBytes(const std::string& path, const std::string& bytes, std::s
   return e == pc::DosOk;
 }
 
-// The editor's screen set-up and colour table (or the scene's), the canvas rows painted, the
-// canvas cropped.
+// The editor's screen set-up and colour table (or the scene's); the picture shown 30 rows at a
+// time (the last screen overlapping the one before), each painted and its canvas rows cropped
+// into place.
 static bool WriteCanvasPng(const std::string& path, std::string& error) {
   SetGraphMode(1);
-  if (SceneLook) {
+  if (SceneLook)
     LoadScenePalette();
-    PaintSceneRows(0, ShownRows - 1, SauceIceColours(InSauce));
-  } else {
+  else
     LoadPalette();
-    RedrawRows(0, ShownRows - 1);
+  int rows = PictureHeight();
+  std::vector<uint8_t> pixels(static_cast<size_t>(rows) * RowPx * pc::ScreenWidth);
+  for (int first = 0; first < rows; first += ShownRows) {
+    ShowRowsFrom(std::min(first, rows - ShownRows));
+    if (SceneLook)
+      PaintSceneRows(0, ShownRows - 1, SauceIceColours(InSauce));
+    else
+      RedrawRows(0, ShownRows - 1);
+    std::memcpy(&pixels[static_cast<size_t>(ViewRow) * RowPx * pc::ScreenWidth], &pc::Vram[CanvasTopPx][0],
+                static_cast<size_t>(ShownRows) * RowPx * pc::ScreenWidth);
   }
   std::string png;
-  if (!pc::EncodeIndexedPng(&pc::Vram[CanvasTopPx][0], pc::ScreenWidth, CanvasHeightPx, png)) {
+  if (!pc::EncodeIndexedPng(pixels.data(), pc::ScreenWidth, rows * RowPx, png)) {
     error = "cannot write " + path + ": the PNG could not be made";
     return false;
   }
@@ -196,6 +230,7 @@ static int Convert(const std::string& in, const std::string& out) {
   bool ok = kind == ".ans"   ? WriteBytes(out, WithSauce(EncodeAnsi(), InSauce, WrittenRows()), error)
             : kind == ".txt" ? WriteBytes(out, EncodePlainText(), error)
                              : WriteCanvasPng(out, error);
+  if (ok && kind != ".png") WarnUnstorable(out);
   return ok ? 0 : Fail(error);
 }
 
@@ -407,6 +442,21 @@ static bool TakeLook(int& argc, char** argv, std::string& error) {
   return true;
 }
 
+// An argument that looks like an option where IN belongs and is none of the tool's.
+static bool UnknownOption(const char* arg) {
+  return arg[0] == '-' && arg[1] != '\0' && std::strcmp(arg, "--info") != 0;
+}
+
+// Usage errors exit 2, as the editor's do; the usage names what was wrong.
+static int UsageFailure(int argc, char** argv) {
+  std::fputs(Usage, stderr);
+  if (argc > 1 && UnknownOption(argv[1]))
+    std::fprintf(stderr, "\nansimal-convert: unknown option %s\n", pc::PrintableName(argv[1]).c_str());
+  else if (argc > 3)
+    std::fprintf(stderr, "\nansimal-convert: one IN and one OUT, not also %s\n", pc::PrintableName(argv[3]).c_str());
+  return UsageError;
+}
+
 int main(int argc, char** argv) {
   std::string lookError;
   if (!TakeLook(argc, argv, lookError)) return Fail(lookError);
@@ -425,10 +475,7 @@ int main(int argc, char** argv) {
   }
   argc -= first - 1;
   argv += first - 1;
-  if (argc != 3) {
-    std::fputs(Usage, stderr);
-    return 1;
-  }
+  if (argc != 3 || UnknownOption(argv[1])) return UsageFailure(argc, argv);
   // Whatever the library throws (a full memory, a file system error) still ends in one line.
   try {
     if (std::strcmp(argv[1], "--info") == 0) return Info(argv[2]);

@@ -41,6 +41,7 @@ if(EXISTS ${GTEST_SOURCE_DIR}/CMakeLists.txt)
   add_subdirectory(${GTEST_SOURCE_DIR} googletest EXCLUDE_FROM_ALL)
   file(GLOB_RECURSE WASM_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
   list(FILTER WASM_TEST_SOURCES EXCLUDE REGEX "/tests/e2e/")
+  list(FILTER WASM_TEST_SOURCES EXCLUDE REGEX "/tests/hosts/sdl/")  # the window host is no part of the page
   # Faults made by the operating system (mount namespaces, full and read-only disks, killed
   # processes) need fork and mount, which a page's runtime has not.
   list(REMOVE_ITEM WASM_TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/files/save_faults_test.cpp)

@@ -1,6 +1,7 @@
 // The main loop and the dispatch of left-button presses by screen area, in a fixed order.
 #include "app/main_loop.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -9,6 +10,8 @@
 #include "app/window_title.h"
 #include "canvas/canvas.h"
 #include "canvas/cursor.h"
+#include "canvas/picture.h"
+#include "canvas/scroll.h"
 #include "canvas/typing.h"
 #include "canvas/undo.h"
 #include "commands/commands.h"
@@ -30,19 +33,31 @@ void (*CloseRequestHandler)() = CmdQuit;
 constexpr uint8_t LeftAlone = 1, RightAlone = 2;
 constexpr uint8_t CtrlAlone = 0x04, Esc = 27;
 
+namespace {
+constexpr int StatusX = 570, StatusRight = 638;  // the box; a row of four digits needs more
+int StatusLeft = StatusX;  // left edge of the text last shown
+int WheelWaiting = 0;      // notches of the wheel that ended the wait, not yet scrolled
+}  // namespace
+
 void MainLoopReset() {
+  StatusLeft = StatusX;
+  WheelWaiting = 0;
   KeyScan = KeyShift = QuitFlag = 0;
   CloseRequestHandler = CmdQuit;
 }
 
+// The row is the cursor's row in the picture. From row 1000 on the text no longer fits the
+// box, which then grows to the left by what it needs (three pixels, over the menu bar's fill).
 void ShowStatus() {
   WaitRetrace();
-  SetFillStyle(SolidFill, 1);
-  Bar(570, 1, 638, 8);
-  SetColor(2);
   char text[16];
-  std::snprintf(text, sizeof text, "(%2d|%2d)", CursorX, CursorY);
-  OutTextXY(570, 1, text);
+  int length = std::snprintf(text, sizeof text, "(%2d|%2d)", CursorX, ViewRow + CursorY);
+  int left = std::min(StatusX, StatusRight + 1 - 8 * length);
+  SetFillStyle(SolidFill, 1);
+  Bar(std::min(left, StatusLeft), 1, StatusRight, 8);
+  StatusLeft = left;
+  SetColor(2);
+  OutTextXY(left, 1, text);
   SetColor(14);
 }
 
@@ -215,7 +230,20 @@ static bool WaitForInput() {
     if (pc::FileDropWaiting() || KeyPressed()) return true;
     uint8_t b = MouseButtons();
     if (b == LeftAlone || b == RightAlone) return true;
+    WheelWaiting += MouseWheel();
+    if (WheelWaiting != 0) return true;
   }
+}
+
+// The wheel scrolls a few rows a notch, between two passes as the view keys do.
+static bool ScrollByWheel() {
+  int notches = WheelWaiting + MouseWheel();
+  WheelWaiting = 0;
+  if (notches == 0) return false;
+  MouseHide();
+  ScrollBy(notches * WheelRows);
+  MouseShow();
+  return true;
 }
 
 void MainLoop() {
@@ -231,7 +259,7 @@ void MainLoop() {
       MouseShow();
       continue;
     }
-    if (OpenDroppedFile()) continue;
+    if (OpenDroppedFile() || ScrollByWheel()) continue;
     if (MouseButtons() == RightAlone) KeyChar = Esc;
     if (MouseButtons() == LeftAlone) {
       MouseDispatch();

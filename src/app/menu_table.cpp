@@ -4,6 +4,7 @@
 #include "app/menu_table.h"
 
 #include "app/main_screen.h"
+#include "canvas/scroll.h"
 #include "canvas/typing.h"
 #include "canvas/undo.h"
 #include "commands/commands.h"
@@ -58,6 +59,8 @@ template <int Number>
 void FKey() { TypeFKey(Number); }
 void UndoKey() { Undo(); }
 void RedoKey() { Redo(); }
+// Moves the view only: no undo step, as the cursor keys leave none.
+constexpr MenuItem ViewKey(void (*command)()) { return {"", command, N::Nothing, R::Itself, Step::None}; }
 constexpr MenuItem OpenItem = FileMenuItems[1];
 
 constexpr uint8_t CtrlO = 0x0F, CtrlS = 0x13, CtrlV = 0x16, CtrlY = 0x19, CtrlZ = 0x1A;
@@ -72,6 +75,10 @@ constexpr KeyBinding Keys[] = {
     {CtrlO, 0, H::Ctrl, OpenItem},
     {CtrlS, 0, H::Ctrl, Key(CmdSaveInPlace)},
     {CtrlV, 0, H::CtrlShiftNoAlt, Key(CmdPasteText)},  // Ctrl+V alone did nothing and still does
+    {0, ScanPageUp, H::Always, ViewKey(ScrollPageUp)},
+    {0, ScanPageDown, H::Always, ViewKey(ScrollPageDown)},
+    {0, ScanCtrlHome, H::Always, ViewKey(ScrollToTop)},
+    {0, ScanCtrlEnd, H::Always, ViewKey(ScrollToLastDrawn)},
     {CtrlY, 0, H::CtrlAlone, Key(DeleteRow)},
     {Enter, 0, H::Any, Key(NewLine)},
     {Backspace, 0, H::Any, Key(BackspaceKey)},
@@ -128,6 +135,7 @@ static bool HeldAsAsked(Held h, uint8_t shift) {
     case Held::CtrlAlone:
       return shift == pc::ShiftCtrl;
     case Held::Any:
+    case Held::Always:
       return true;
   }
   return false;

@@ -13,6 +13,7 @@ enum class Held : uint8_t {
   CtrlNoShift,     // Ctrl without Shift
   CtrlShift,       // Ctrl with Shift
   CtrlShiftNoAlt,  // Ctrl with Shift, without Alt
+  Always,          // whatever is held: keys that only move the view
   // The editing keys, in the key's undo step.
   CtrlAlone,  // the shift byte is exactly Ctrl (no lock on); with the cursor mark shown, and
               // every such key goes on as a key without a character code

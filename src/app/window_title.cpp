@@ -3,6 +3,7 @@
 #include "app/window_title.h"
 
 #include "canvas/changes.h"
+#include "canvas/picture.h"
 #include "commands/file_commands.h"
 #include "pc/cp437.h"
 #include "pc/host.h"
@@ -15,6 +16,8 @@ std::string WindowTitle() {
   std::string title = "ansimal";
   if (!PictureName.empty()) title += " \u2013 " + pc::Cp437ToUtf8(PictureName.substr(PictureName.rfind('\\') + 1));
   if (PictureHasUnsavedChanges()) title += " *";
+  if (PictureTall())
+    title += " \u2013 Zeilen " + std::to_string(ViewRow) + "\u2013" + std::to_string(ViewRow + ShownRows - 1);
   return title;
 }
 

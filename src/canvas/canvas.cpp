@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "canvas/picture.h"
 #include "ui/graphics.h"
 
 uint8_t CharPlane[CanvasCols][CanvasRows];
@@ -33,7 +34,7 @@ void ClearCanvas() {
 }
 
 void CanvasReset() {
-  ClearCanvas();
+  PictureReset();
   ForeColor = 7;
   BackColor = 0;
   CursorX = CursorY = 0;

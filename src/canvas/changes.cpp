@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "canvas/canvas.h"
+#include "canvas/picture.h"
 
 namespace {
 // A copy of the four planes.
@@ -18,7 +19,7 @@ struct Planes {
 uint32_t Changes = 0;  // changes noted since start-up
 uint32_t SavedAt = 0;  // Changes when the picture was last saved
 Planes Seen;           // the planes at the last look
-Planes Saved;          // the planes when the picture was last saved
+PictureRows Saved;     // the whole picture when it was last saved
 }  // namespace
 
 static void Remember(Planes& p) {
@@ -54,16 +55,19 @@ bool PictureHasUnsavedChanges() {
 void MarkPictureSaved() {
   NoticeCellChanges();
   SavedAt = Changes;
-  Remember(Saved);
+  Saved = WholePicture();
 }
 
 void ResetChanges() {
   Remember(Seen);
-  Remember(Saved);
+  Saved = WholePicture();
   Changes = SavedAt = 0;
 }
 
-bool PictureIsTheSavedOne() { return SameAsNow(Saved); }
+void BeforeViewMoves() { NoticeCellChanges(); }
+void AfterViewMoved() { Remember(Seen); }
+
+bool PictureIsTheSavedOne() { return SamePicture(WholePicture(), Saved); }
 
 uint32_t PictureChangeCount() {
   NoticeCellChanges();

@@ -13,5 +13,9 @@ void ResetChanges();
 // The cells are those of the last save (or of start-up): an undo that gets back there leaves
 // nothing unsaved.
 bool PictureIsTheSavedOne();
+// Around the canvas planes' taking other rows of the same picture, which is no change: what
+// changed before it is noticed first.
+void BeforeViewMoves();
+void AfterViewMoved();
 // Changes noted so far; a new value means the picture changed since the last look.
 uint32_t PictureChangeCount();

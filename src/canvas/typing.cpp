@@ -3,6 +3,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/cursor.h"
+#include "canvas/picture.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"
 #include "ui/panels.h"
@@ -156,10 +157,16 @@ void DeleteRow() {
     GetImage(0, r * 8 + 18, 639, r * 8 + 25, RowImage);
     PutImage(0, r * 8 + 10, RowImage, CopyPut);
   }
-  Panel3D(0, 242, 639, 249, 7, 7, 7);
-  for (int r = CursorY; r < ShownRows - 1; r++)
-    for (int x = 0; x < CanvasCols; x++) CopyCell(x, r, x, r + 1);
-  for (int x = 0; x < CanvasCols; x++) BlankCell(x, ShownRows - 1);
+  // In a taller picture the rows below the screen come up too, and row 29 shows the one that
+  // came into view.
+  if (DeletePictureRow(CursorY)) {
+    RedrawRows(ShownRows - 1, ShownRows - 1);
+  } else {
+    Panel3D(0, 242, 639, 249, 7, 7, 7);
+    for (int r = CursorY; r < ShownRows - 1; r++)
+      for (int x = 0; x < CanvasCols; x++) CopyCell(x, r, x, r + 1);
+    for (int x = 0; x < CanvasCols; x++) BlankCell(x, ShownRows - 1);
+  }
   ToggleCursorMark();
   MouseShow();
 }

@@ -12,6 +12,7 @@
 #include "canvas/canvas.h"
 #include "canvas/changes.h"
 #include "canvas/cursor.h"
+#include "canvas/picture.h"
 #include "canvas/picture_tag.h"
 #include "pc/vga.h"
 #include "ui/graphics.h"
@@ -27,13 +28,19 @@ constexpr unsigned ImageHeader = 4;              // of GetImage's buffers: width
 constexpr uint8_t RawPixels = 0xFF;              // colour byte of a cell kept pixel by pixel
 constexpr int AttrShift = 4;                     // a record's foreground byte: attributes above the colour
 
-// Where the cursor and the block marks stood.
+// Where the view, the cursor and the block marks stood.
 struct Marks {
   uint16_t cursorX, cursorY, x1, y1, x2, y2;
+  int view;
 };
 
 struct Step {
   Marks before, after;
+  // A step that changed rows outside the shown ones, or showed others, keeps the whole picture
+  // of its other side instead of cells: the picture before it while it can be undone, the
+  // picture after it while it can be redone.
+  bool whole = false;
+  PictureRows picture;
   // The picture's tag (its name and record) on both sides, kept only by a step that changed it.
   bool tagChanged = false;
   std::string tagBefore, tagAfter;
@@ -48,6 +55,8 @@ uint8_t StartChar[CanvasCols][CanvasRows], StartFore[CanvasCols][CanvasRows], St
 uint8_t StartAttr[CanvasCols][CanvasRows];
 Marks StartMarks{};
 std::string StartTag;  // the picture's tag as the open step found it
+bool PictureKept = false;  // the open step has kept the whole picture in StartPicture
+PictureRows StartPicture;
 // The canvas rows' pixels, whole framebuffer rows, when the open step began and ended.
 uint8_t StartShot[ShotRows][pc::ScreenWidth], EndShot[ShotRows][pc::ScreenWidth];
 std::deque<Step> Done;                    // oldest first
@@ -61,7 +70,7 @@ constexpr size_t LargestStepBytes = sizeof(Step) + ShownCols * ShownRows * CellR
 static_assert(1000 * LargestStepBytes <= UndoBudgetBytes, "1,000 steps of every cell fit");
 }  // namespace
 
-static Marks MarksNow() { return {CursorX, CursorY, BlockX1, BlockY1, BlockX2, BlockY2}; }
+static Marks MarksNow() { return {CursorX, CursorY, BlockX1, BlockY1, BlockX2, BlockY2, ViewRow}; }
 
 static void SetBlock(const Marks& m) {
   BlockX1 = m.x1;
@@ -75,11 +84,14 @@ static bool SameBlock(const Marks& a, const Marks& b) {
 }
 
 static size_t StepBytes(const Step& s) {
-  return sizeof(Step) + s.cells.capacity() + s.tagBefore.capacity() + s.tagAfter.capacity();
+  return sizeof(Step) + s.cells.capacity() + s.picture.capacity() * sizeof(PictureRow) + s.tagBefore.capacity() +
+         s.tagAfter.capacity();
 }
 
 void UndoReset() {
   Depth = 0;
+  PictureKept = false;
+  StartPicture = PictureRows();
   Done.clear();
   Undone.clear();
   Bytes = 0;
@@ -151,6 +163,7 @@ UndoStep::UndoStep() {
   std::memcpy(StartAttr, AttrPlane, sizeof AttrPlane);
   StartMarks = MarksNow();
   StartTag = TakePictureTag();
+  PictureKept = false;
   CaptureCanvas(StartShot);
 }
 
@@ -191,8 +204,37 @@ static void Keep(Step&& s) {
   }
 }
 
+void KeepPictureForUndo() {
+  if (Depth == 0 || PictureKept) return;
+  StartPicture = WholePicture();
+  PictureKept = true;
+}
+
+static void NoteTag(Step& s) {
+  std::string tag = TakePictureTag();
+  if (tag == StartTag) return;
+  s.tagChanged = true;
+  s.tagBefore = std::move(StartTag);
+  s.tagAfter = std::move(tag);
+}
+
+// The step's picture was kept whole: it is one entry when any cell of it changed.
+static void EndWholeStep() {
+  PictureKept = false;
+  if (SamePicture(StartPicture, WholePicture())) return;
+  Step s{StartMarks, MarksNow(), true, std::move(StartPicture)};
+  StartPicture = PictureRows();
+  NoteTag(s);
+  Keep(std::move(s));
+  if (PictureHasUnsavedChanges()) NotePictureChanged();
+}
+
 UndoStep::~UndoStep() {
   if (Depth == 0 || --Depth > 0) return;
+  if (PictureKept) {
+    EndWholeStep();
+    return;
+  }
   CaptureCanvas(EndShot);
   Step s{StartMarks, MarksNow(), {}};
   bool pictureChanged = false;
@@ -209,12 +251,7 @@ UndoStep::~UndoStep() {
     }
   }
   if (!pictureChanged) return;
-  std::string tag = TakePictureTag();
-  if (tag != StartTag) {
-    s.tagChanged = true;
-    s.tagBefore = std::move(StartTag);
-    s.tagAfter = std::move(tag);
-  }
+  NoteTag(s);
   Keep(std::move(s));
   // Noticed as unsaved already, unless the step itself ended on a picture on disk (Öffnen).
   if (PictureHasUnsavedChanges()) NotePictureChanged();
@@ -239,11 +276,45 @@ static void RedrawBlockRows(const Marks& m) {
 // Brings the screen from the step's side `from` to its side `to` (before or after). The
 // cursor mark is shown at the cursor as it is now; a block marked since the step ended is
 // unmarked first, so that only the step's own cells need their pixels.
-static void Apply(const Step& s, bool toBefore) {
+static void NoteOutcome() {
+  if (PictureIsTheSavedOne())
+    MarkPictureSaved();
+  else
+    NotePictureChanged();
+}
+
+// The picture kept whole and the picture now change places; the canvas is painted anew.
+static void ApplyWhole(Step& s, bool toBefore) {
+  const Marks& to = toBefore ? s.before : s.after;
+  MouseHide();
+  ToggleCursorMark();
+  PictureRows now = WholePicture();
+  ReplacePicture(std::move(s.picture), to.view);
+  s.picture = std::move(now);
+  CursorX = to.cursorX;
+  CursorY = to.cursorY;
+  SetBlock(to);
+  if (s.tagChanged) PutPictureTag(toBefore ? s.tagBefore : s.tagAfter);
+  RedrawRows(0, ShownRows - 1);
+  ToggleCursorMark();
+  MouseShow();
+  NoteOutcome();
+}
+
+static void Apply(Step& s, bool toBefore) {
+  if (s.whole) {
+    ApplyWhole(s, toBefore);
+    return;
+  }
   const Marks& from = toBefore ? s.after : s.before;
   const Marks& to = toBefore ? s.before : s.after;
   MouseHide();
   ToggleCursorMark();
+  // The step's cells are those of its rows: shown again where the user scrolled away.
+  if (ViewRow != from.view) {
+    ShowRowsFrom(from.view);
+    RedrawRows(0, ShownRows - 1);
+  }
   Marks now = MarksNow();
   if (!SameBlock(now, from)) {
     SetBlock(from);
@@ -270,10 +341,7 @@ static void Apply(const Step& s, bool toBefore) {
   if (s.tagChanged) PutPictureTag(toBefore ? s.tagBefore : s.tagAfter);
   if (!markDrawn) ToggleCursorMark();
   MouseShow();
-  if (PictureIsTheSavedOne())
-    MarkPictureSaved();
-  else
-    NotePictureChanged();
+  NoteOutcome();
 }
 
 bool Undo() {

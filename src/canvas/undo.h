@@ -32,6 +32,11 @@ void RunAsStep(Fn&& fn) {
   fn();
 }
 
+// Called by the picture store before it changes rows outside the shown ones or shows others:
+// the open step then keeps the whole picture as it was, and its undo puts all of it back.
+// Without an open step it does nothing.
+void KeepPictureForUndo();
+
 // Ctrl+Z and Ctrl+Shift+Z, from the main loop's waiting state. Settings (current colours,
 // directions, insert mode) stay. False when there is nothing to undo or redo.
 bool Undo();

@@ -7,6 +7,7 @@
 #include "canvas/canvas.h"
 #include "canvas/changes.h"
 #include "canvas/cursor.h"
+#include "canvas/picture.h"
 #include "canvas/picture_tag.h"
 #include "commands/commands.h"
 #include "files/ansi_reader.h"
@@ -53,6 +54,7 @@ constexpr int AboutX1 = 1, AboutY1 = 82, AboutX2 = 639, AboutY2 = 201;
 constexpr int GoodbyeBottom = 150;
 
 std::string SaveOffer;  // name the next "Speichern" offers, from a file named before it existed
+std::string CutFile;    // a file opened without its rows past the picture's last; "" for none
 constexpr uint8_t PlainText = 1, Ansi = 2;  // as FormatChoice answers
 uint8_t PictureFormat = 0;  // how PictureName was last read or written; 0 while it has no file
 }  // namespace
@@ -78,25 +80,31 @@ static bool TakePart(const std::string& in, size_t& at, std::string& part) {
   return true;
 }
 
+// The name goes with how it was written (Ctrl+S writes that way) and whether its file was cut.
 static std::string TakeTag() {
   std::string tag;
   PutPart(tag, PictureName);
+  PutPart(tag, std::string(1, static_cast<char>(PictureFormat)));
+  PutPart(tag, CutFile);
   PutPart(tag, PictureSauce.Present ? PictureSauce.Comments : "");
   PutPart(tag, PictureSauce.Present ? PictureSauce.Record : "");
   return tag;
 }
 
-// A tag that is not whole, or whose record is not one, changes nothing.
+// A tag that is not whole, or whose format or record is none, changes nothing.
 static void PutTag(const std::string& tag) {
   size_t at = 0;
-  std::string name;
+  std::string name, format, cut;
   Sauce s;
-  if (!TakePart(tag, at, name) || !TakePart(tag, at, s.Comments) || !TakePart(tag, at, s.Record) ||
-      at != tag.size())
+  if (!TakePart(tag, at, name) || !TakePart(tag, at, format) || !TakePart(tag, at, cut) ||
+      !TakePart(tag, at, s.Comments) || !TakePart(tag, at, s.Record) || at != tag.size())
     return;
+  if (format.size() != 1 || static_cast<uint8_t>(format[0]) > Ansi) return;
   s.Present = !s.Record.empty();
   if (s.Present && !SauceWhole(s)) return;
   PictureName = name;
+  PictureFormat = static_cast<uint8_t>(format[0]);
+  CutFile = cut;
   PictureSauce = s;
 }
 
@@ -104,6 +112,7 @@ void FileCommandsReset() {
   PictureName.clear();
   PictureFormat = 0;
   SaveOffer.clear();
+  CutFile.clear();
   UsePictureTag(TakeTag, PutTag);
 }
 
@@ -142,7 +151,7 @@ void GoodbyeBox() {
 // still the one to keep a copy of.
 void CmdNew() {
   bool saved = !PictureHasUnsavedChanges();
-  ClearCanvas();
+  PictureReset();
   PictureName.clear();
   PictureFormat = 0;
   SauceReset();
@@ -167,9 +176,10 @@ static void RestoreColours(uint8_t fore, uint8_t back) {
 static void OpenChosen(const std::string& name) {
   if (name.empty()) return;
   int error = NameRefused(name);
+  bool tooManyRows = false;
   if (error == pc::DosOk) {
     if (!pc::DosExists(name)) return;
-    error = FileReadable(name) ? ReadAnsi(name) : pc::DosAccessDenied;
+    error = FileReadable(name) ? ReadAnsi(name, &tooManyRows) : pc::DosAccessDenied;
   }
   if (error == pc::DosReadStopped) return;  // the program ends at its next retrace
   if (error != pc::DosOk) {
@@ -180,6 +190,8 @@ static void OpenChosen(const std::string& name) {
   PictureName = name;
   PictureFormat = LastFileWasPlainText() ? PlainText : Ansi;
   SaveOffer.clear();
+  CutFile = tooManyRows ? name : "";
+  if (tooManyRows) ErrorBoxLines("Die Datei hat mehr als 9999 Zeilen;", "die ersten 9999 sind geöffnet.");
 }
 
 void CmdOpen() {
@@ -208,8 +220,14 @@ void OpenHostFile(const std::string& hostPath) {
   RedrawCanvasFromHome();
 }
 
+// A file opened without its last rows would lose them.
+static bool MayShorten(const std::string& name) {
+  return name != CutFile || ConfirmBox(Dos("Datei wird kürzer, OK ?")) == 1;
+}
+
 static bool MayWrite(const std::string& name) {
-  return !FileExists(name) || ConfirmBox(Dos("File schon da, trotzem ?")) == 1;
+  if (FileExists(name) && ConfirmBox(Dos("File schon da, trotzem ?")) != 1) return false;
+  return MayShorten(name);
 }
 
 // No file holds these characters as characters; no escape for them is known to the readers
@@ -242,6 +260,7 @@ static void WritePicture(const std::string& name, uint8_t format) {
   }
   PictureName = name;
   PictureFormat = format;
+  if (name == CutFile) CutFile.clear();
 }
 
 void CmdSave() {
@@ -261,7 +280,7 @@ void CmdSaveInPlace() {
   if (PictureFormat == 0) {
     CmdSave();
     RedrawCanvasFromHome();
-  } else if (MayLoseChars()) {
+  } else if (MayShorten(PictureName) && MayLoseChars()) {
     WritePicture(PictureName, PictureFormat);
   }
 }

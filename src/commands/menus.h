@@ -15,7 +15,8 @@ enum class Repaint : uint8_t {
 // Whether a command is an undo step of its own.
 enum class Step : uint8_t {
   One,   // what the command changes is one step
-  None,  // undo and redo themselves, which walk the steps and so run outside any
+  None,  // undo and redo themselves, which walk the steps and so run outside any, and the
+         // keys that only move the view
 };
 
 // A command as menus and keys run it; a key's command has no text.

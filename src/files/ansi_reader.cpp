@@ -1,6 +1,7 @@
 // The decoder takes one byte at a time: line ends (CR, CR LF), the end byte 1Ah, ESC "["
 // sequences, and characters placed row by row, a full row going on at the next. ReadAnsi
-// feeds it a file in chunks and copies its planes into the canvas when the file has ended.
+// feeds it a file in chunks and hands its rows to the picture when the file has ended. Rows
+// are made as characters reach them, so memory follows the rows a file fills, never its bytes.
 #include "files/ansi_reader.h"
 
 #include <cstring>
@@ -35,32 +36,46 @@ AnsiDecoder FileDecoder;    // ReadAnsi's picture until the file has ended
 }  // namespace
 
 void StartAnsi(AnsiDecoder& d) {
-  std::memset(&d, 0, sizeof d);
-  std::memset(d.Chars, Space, sizeof d.Chars);
+  PictureRows rows = std::move(d.Rows);
+  rows.clear();
+  d = AnsiDecoder{};
+  d.Rows = std::move(rows);
   d.Fore = StartFore;
   d.Back = StartBack;
   d.State = AnsiState::Text;
 }
 
+const PictureRow& DecodedRow(const AnsiDecoder& d, int y) {
+  return y < static_cast<int>(d.Rows.size()) ? d.Rows[y] : BlankRow();
+}
+
+int DecodedRows(const AnsiDecoder& d) { return d.Rows.empty() ? 1 : static_cast<int>(d.Rows.size()); }
+
 // --- Placing ---
 
+// Past the picture's last row the lines are still followed, for a character that would be lost.
 static void NextRow(AnsiDecoder& d) {
   d.X = 0;
-  d.Y++;
-  if (d.Y >= ShownRows) d.Done = true;
+  if (d.Y < PictureMaxRows) d.Y++;
 }
 
 // A character that finds its row full goes on at column 0 of the next.
 static void PlaceChar(AnsiDecoder& d, uint8_t ch) {
   if (d.Done) return;
-  if (d.X == FullRow) {
-    NextRow(d);
-    if (d.Done) return;
+  if (d.X == FullRow) NextRow(d);
+  if (d.Y >= PictureMaxRows) {
+    if (ch != Space) {
+      d.TooManyRows = true;
+      d.Done = true;
+    }
+    return;
   }
-  d.Chars[d.X][d.Y] = ch;
-  d.Fores[d.X][d.Y] = d.Fore;
-  d.Backs[d.X][d.Y] = d.Back;
-  d.Attrs[d.X][d.Y] = d.Attr;
+  if (d.Y >= static_cast<int>(d.Rows.size())) d.Rows.resize(d.Y + 1, BlankRow());
+  PictureRow& row = d.Rows[d.Y];
+  row.Chars[d.X] = ch;
+  row.Fores[d.X] = d.Fore;
+  row.Backs[d.X] = d.Back;
+  row.Attrs[d.X] = d.Attr;
   d.X++;
 }
 
@@ -219,14 +234,9 @@ void DecodeAnsi(AnsiDecoder& d, const std::string& bytes) {
   DecodeAnsi(d, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-void StoreAnsiPicture(const AnsiDecoder& d) {
-  for (int x = 0; x < ShownCols; x++)
-    for (int y = 0; y < ShownRows; y++) {
-      CharPlane[x][y] = d.Chars[x][y];
-      ForePlane[x][y] = d.Fores[x][y];
-      BackPlane[x][y] = d.Backs[x][y];
-      AttrPlane[x][y] = d.Attrs[x][y];
-    }
+void StoreAnsiPicture(AnsiDecoder& d) {
+  ReplacePicture(std::move(d.Rows));
+  d.Rows = PictureRows();
   ForeColor = d.Fore;
   BackColor = d.Back;
 }
@@ -269,7 +279,7 @@ static int ReadSauceTail(int handle, Sauce& s, uint64_t& pictureBytes) {
   return pc::DosSeek(handle, 0, pc::SeekStart, at);
 }
 
-int ReadAnsi(const std::string& dosName) {
+int ReadAnsi(const std::string& dosName, bool* tooManyRows) {
   AnsiDecoder& d = FileDecoder;
   Sauce sauce;
   uint64_t pictureBytes = 0;
@@ -282,6 +292,7 @@ int ReadAnsi(const std::string& dosName) {
   int closeError = pc::DosClose(handle);
   if (error == pc::DosOk) error = closeError;
   if (error != pc::DosOk) return error;
+  if (tooManyRows) *tooManyRows = d.TooManyRows;
   StoreAnsiPicture(d);
   PictureSauce = sauce;
   return pc::DosOk;

@@ -1,5 +1,5 @@
-// ANSI screens read into the canvas: bytes go through a decoder that keeps its own planes, so
-// a file is read as a stream in pieces of any size, and the canvas changes only once the whole
+// ANSI screens read into the picture: bytes go through a decoder that keeps its own rows, so
+// a file is read as a stream in pieces of any size, and the picture changes only once the whole
 // file has been read.
 #pragma once
 #include <cstddef>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "canvas/canvas.h"
+#include "canvas/picture.h"
 
 enum class AnsiState : uint8_t {
   Text,      // between sequences
@@ -15,16 +16,15 @@ enum class AnsiState : uint8_t {
 };
 
 struct AnsiDecoder {
-  // The picture read so far, cleared at the start: the state Open's clear would give.
-  uint8_t Chars[CanvasCols][CanvasRows];
-  uint8_t Fores[CanvasCols][CanvasRows];
-  uint8_t Backs[CanvasCols][CanvasRows];
-  uint8_t Attrs[CanvasCols][CanvasRows];
+  // The rows read so far, up to the last one a character reached; the rows after them are
+  // blank, as after Open's clear.
+  PictureRows Rows;
   uint8_t Fore, Back;  // running colours, 7 on 0 at the start
   uint8_t Attr;        // running bold and blink (AttrBold, AttrBlink), none at the start
 
-  int X, Y;             // next cell; X = 80 is a full row, Y = 30 ends the reading
-  bool Done;            // 1Ah, row 30 or the end was reached; later bytes are ignored
+  int X, Y;             // next cell; X = 80 is a full row, Y = PictureMaxRows is past the picture
+  bool Done;            // 1Ah or the end was reached, or a character past the picture's last row
+  bool TooManyRows;     // a character other than a space stood past the picture's last row
   bool AfterCr;         // the last byte was a CR, so an LF now belongs to the line end
   uint32_t LineBytes;   // bytes of the current line so far (saturating)
   AnsiState State;
@@ -56,14 +56,20 @@ void EndAnsi(AnsiDecoder& d);
 void DecodeAnsi(AnsiDecoder& d, const uint8_t* data, size_t n);
 void DecodeAnsi(AnsiDecoder& d, const std::string& bytes);
 
-// Cells 0..79 of rows 0..29 into the canvas planes, the running colours into ForeColor and
-// BackColor.
-void StoreAnsiPicture(const AnsiDecoder& d);
+// Row y as read: a blank row where no character reached.
+const PictureRow& DecodedRow(const AnsiDecoder& d, int y);
+// Rows read, 1 at least (an empty file is one blank row).
+int DecodedRows(const AnsiDecoder& d);
 
-// Reads the file at a DOS path; 0 or the DOS error number. The canvas is replaced only when
+// The rows read become the picture (Rows is left empty), the running colours ForeColor and
+// BackColor.
+void StoreAnsiPicture(AnsiDecoder& d);
+
+// Reads the file at a DOS path; 0 or the DOS error number. The picture is replaced only when
 // the whole file was read; on an error it keeps every cell. The file's SAUCE record, or none,
 // becomes the picture's (PictureSauce) with it. A file whose picture has not ended after 32 MiB
-// is DosFileTooLarge; an end signal stops the read with DosReadStopped.
-int ReadAnsi(const std::string& dosName);
+// is DosFileTooLarge; an end signal stops the read with DosReadStopped. A file with more rows
+// than a picture holds gives its first PictureMaxRows and sets *tooManyRows (when given).
+int ReadAnsi(const std::string& dosName, bool* tooManyRows = nullptr);
 // The last file ReadAnsi read whole held no escape sequence: a plain-text screen.
 bool LastFileWasPlainText();

@@ -1,11 +1,15 @@
-// Both writers walk the same written extent (WrittenRows, WrittenCells); the ANSI one adds a
-// colour code in front of a cell whenever its colour differs from the last one emitted, a pair
-// carried across line ends for the whole file, and the codes of bold and blink where they start.
+// Both writers walk the same written extent (WrittenRows, WrittenCells) over every row of the
+// picture; the ANSI one adds a colour code in front of a cell whenever its colour differs from
+// the last one emitted, a pair carried across line ends for the whole file, and the codes of
+// bold and blink where they start.
 #include "files/ansi_writer.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "canvas/canvas.h"
+#include "canvas/picture.h"
 #include "files/ansi_reader.h"
 #include "files/sauce.h"
 #include "pc/dos.h"
@@ -23,36 +27,31 @@ constexpr uint8_t ResetFore = 7, ResetBack = 0;
 constexpr uint8_t Unstorable[] = {0x1A, 0x0D, 0x0A, 0x1B};  // end of file, row ends, sequence start
 }  // namespace
 
-static bool CellBlank(int x, int y) { return CharPlane[x][y] == Space; }
-
-// A blank on a background other than black shows as a coloured cell: it is part of the
-// picture like any character, and so is one that blinks (bright where iCE is on). Only plain
-// blanks on black may be left out at a row's end.
-static bool CellShows(int x, int y) {
-  return !CellBlank(x, y) || BackPlane[x][y] != 0 || (AttrPlane[x][y] & AttrBlink);
-}
+static bool CellBlank(const PictureRow& row, int x) { return row.Chars[x] == Space; }
 
 bool RowsBlankFrom(int r) {
-  for (int y = r; y < ShownRows; y++)
-    for (int x = 0; x < ShownCols; x++)
-      if (CellShows(x, y)) return false;
+  const PictureRows& rows = WholePicture();
+  for (int y = r; y < static_cast<int>(rows.size()); y++)
+    if (RowShows(rows[y])) return false;
   return true;
 }
 
 // Up to the first blank after the last cell that shows, or to column 79; cell 0 alone when
 // the row shows nothing.
-static int WrittenCells(int y) {
+static int WrittenCells(const PictureRow& row) {
   int last = -1;
   for (int x = 0; x < ShownCols; x++)
-    if (CellShows(x, y)) last = x;
+    if (CellShows(row, x)) last = x;
   return last < 0 ? 1 : (last + 2 < ShownCols ? last + 2 : ShownCols);
 }
 
-int WrittenRows() {
-  int rows = 1;
-  while (rows < ShownRows && !RowsBlankFrom(rows)) rows++;
-  return rows;
+static int WrittenRowsOf(const PictureRows& rows) {
+  int n = static_cast<int>(rows.size());
+  while (n > 1 && !RowShows(rows[n - 1])) n--;
+  return n;
 }
+
+int WrittenRows() { return WrittenRowsOf(WholePicture()); }
 
 static void AppendCode(std::string& out, char layer, uint8_t colour) {
   out += Esc;
@@ -78,59 +77,77 @@ static void AppendAttrCodes(std::string& out, Emitted& last, uint8_t attrs) {
   last.attrs = attrs;
 }
 
+// Whether a written cell has bold or blink: the picture is then one of the scene's.
+static bool WritesAttributes(const PictureRows& rows, int written) {
+  for (int y = 0; y < written; y++)
+    for (int x = 0; x < WrittenCells(rows[y]); x++)
+      if (rows[y].Attrs[x] != NoAttrs) return true;
+  return false;
+}
+
 std::string EncodeAnsi() {
+  const PictureRows& rows = WholePicture();
   // One more than the first cell's colours, so the file always opens with both codes.
-  Emitted last{ForePlane[0][0] + 1, BackPlane[0][0] + 1, NoAttrs};
+  Emitted last{rows[0].Fores[0] + 1, rows[0].Backs[0] + 1, NoAttrs};
   std::string out;
-  int rows = WrittenRows();
-  for (int y = 0; y < rows; y++) {
-    int cells = WrittenCells(y);
+  int written = WrittenRowsOf(rows);
+  // The scene's files have no line end after a row that fills all 80 columns: their viewers
+  // (ansilove among them) go on at the next row there, and would show an empty row below each
+  // full one that had a line end. A picture without bold and blink is written as it always was.
+  bool sceneRows = WritesAttributes(rows, written);
+  for (int y = 0; y < written; y++) {
+    const PictureRow& row = rows[y];
+    int cells = WrittenCells(row);
     for (int x = 0; x < cells; x++) {
-      if (AttrPlane[x][y] != last.attrs) AppendAttrCodes(out, last, AttrPlane[x][y]);
-      if (ForePlane[x][y] != last.fore) {
-        last.fore = ForePlane[x][y];
-        AppendCode(out, '3', ForePlane[x][y]);
+      if (row.Attrs[x] != last.attrs) AppendAttrCodes(out, last, row.Attrs[x]);
+      if (row.Fores[x] != last.fore) {
+        last.fore = row.Fores[x];
+        AppendCode(out, '3', row.Fores[x]);
       }
-      if (BackPlane[x][y] != last.back) {
-        last.back = BackPlane[x][y];
-        AppendCode(out, '4', BackPlane[x][y]);
+      if (row.Backs[x] != last.back) {
+        last.back = row.Backs[x];
+        AppendCode(out, '4', row.Backs[x]);
       }
-      out += static_cast<char>(CharPlane[x][y]);
+      out += static_cast<char>(row.Chars[x]);
     }
-    out += LineEnd;
+    if (!(sceneRows && cells == ShownCols)) out += LineEnd;
   }
   out += ResetLine;
   return out;
 }
 
 std::string EncodePlainText() {
+  const PictureRows& rows = WholePicture();
   std::string out;
-  int rows = WrittenRows();
-  for (int y = 0; y < rows; y++) {
-    int cells = WrittenCells(y);
-    for (int x = 0; x < cells; x++) out += static_cast<char>(CharPlane[x][y]);
+  int written = WrittenRowsOf(rows);
+  for (int y = 0; y < written; y++) {
+    out.append(reinterpret_cast<const char*>(rows[y].Chars), WrittenCells(rows[y]));
     out += LineEnd;
   }
   return out;
 }
 
 bool ReadsBackAsPicture(const std::string& bytes) {
-  AnsiDecoder read;
+  static AnsiDecoder read;
   DecodeAnsi(read, bytes);
-  for (int x = 0; x < ShownCols; x++)
-    for (int y = 0; y < ShownRows; y++) {
-      uint8_t attrsDiffer = read.Attrs[x][y] ^ AttrPlane[x][y];
-      if (read.Chars[x][y] != CharPlane[x][y] || read.Backs[x][y] != BackPlane[x][y] || (attrsDiffer & AttrBlink) ||
-          (!CellBlank(x, y) && (read.Fores[x][y] != ForePlane[x][y] || attrsDiffer)))
+  const PictureRows& rows = WholePicture();
+  int height = std::max(static_cast<int>(rows.size()), DecodedRows(read));
+  for (int y = 0; y < height; y++) {
+    const PictureRow& was = y < static_cast<int>(rows.size()) ? rows[y] : BlankRow();
+    const PictureRow& back = DecodedRow(read, y);
+    for (int x = 0; x < ShownCols; x++) {
+      uint8_t attrsDiffer = back.Attrs[x] ^ was.Attrs[x];
+      if (back.Chars[x] != was.Chars[x] || back.Backs[x] != was.Backs[x] || (attrsDiffer & AttrBlink) ||
+          (!CellBlank(was, x) && (back.Fores[x] != was.Fores[x] || attrsDiffer)))
         return false;
     }
+  }
   return true;
 }
 
 static bool PictureHolds(uint8_t ch) {
-  for (int x = 0; x < ShownCols; x++)
-    for (int y = 0; y < ShownRows; y++)
-      if (CharPlane[x][y] == ch) return true;
+  for (const PictureRow& row : WholePicture())
+    if (std::memchr(row.Chars, ch, ShownCols)) return true;
   return false;
 }
 

@@ -1,11 +1,12 @@
-// The canvas as an ANSI screen or as plain text: rows 0 up to the last one that shows something,
-// each up to the first blank after its last character or coloured blank, lines ended by CR LF. Encoding is pure; the Write
-// functions hand the bytes to DOS's safe save and return its error number.
+// The picture as an ANSI screen or as plain text: rows 0 up to the last one that shows
+// something, each up to the first blank after its last character or coloured blank, lines ended
+// by CR LF. Encoding is pure; the Write functions hand the bytes to DOS's safe save and return
+// its error number.
 #pragma once
 #include <string>
 
-// True when r is past row 29 or rows r..29 hold only spaces on black, none blinking, in
-// columns 0..79.
+// True when rows r.. of the picture hold only spaces on black, none blinking (also when r is
+// past its last row).
 bool RowsBlankFrom(int r);
 // The rows both writers write: 0 up to the last non-blank row, and always row 0.
 int WrittenRows();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "canvas/canvas.h"
+#include "canvas/picture.h"
 
 // A change waits this long for more before its copy is written, and copies are at least the
 // spacing apart, so typing or a held key costs one write every two seconds at most and the
@@ -38,27 +39,34 @@ std::string RecoveryCopyPath();
 // Copies whose editor no longer runs, one after the other: "OK" loads one into the canvas and
 // ends the offers; "Abbruch" keeps it as an ANSI file in the folder (and the copy itself beside
 // it when that file cannot hold the picture exactly) and offers the next. One
-// that cannot be read back whole is reported and set aside under another name.
+// that cannot be read back whole is reported and set aside under another name; one of a newer
+// version stays for it, said at one start. More than a few are answered with one question (OK
+// loads the newest, the others are kept as ANSI files) and one report. A copy whose lock is
+// no file (a link, a folder) moves under a lock of its own first.
 void OfferRecoveredPictures();
 
 // --- The file ---
 
 struct RecoveredPicture {
-  uint8_t Chars[CanvasCols][CanvasRows];
+  uint8_t Chars[CanvasCols][CanvasRows];  // the planes of the rows shown
   uint8_t Fores[CanvasCols][CanvasRows];
   uint8_t Backs[CanvasCols][CanvasRows];
   uint8_t Attrs[CanvasCols][CanvasRows];
   uint16_t CursorX, CursorY;
   uint16_t BlockX1, BlockY1, BlockX2, BlockY2;
+  uint16_t ViewRow = 0;  // the picture row shown in canvas row 0
+  PictureRows Others;    // a taller picture's other rows, those above the shown ones first
   std::string Tag;  // the picture's name and SAUCE record, as its owner encoded them
 };
 
 enum class RecoveryFault { None, Corrupt, Newer };
 
 constexpr uint16_t RecoveryVersion = 2;
-// The canvas as it is now, in the copy's format: magic, version, sizes, cursor and marks, the
-// planes, the picture's tag (its length, then its bytes), and a CRC-32 of everything before it. The current colours are settings, not picture.
-// Version 1 had no attribute plane and no tag; its copies load with neither.
+// The picture as it is now, in the copy's format: magic, version, sizes, cursor and marks, the
+// planes of the rows shown, the picture's tag (its length, then its bytes), for a taller picture
+// its view row, height and other rows, and a CRC-32 of everything before it. The current
+// colours are settings, not picture. Version 1 had no attribute plane and no tag; its copies
+// load with neither.
 std::string EncodeRecovery();
 // The CRC-32 that ends a copy, of the bytes before it.
 uint32_t RecoveryChecksum(const std::string& bytes);

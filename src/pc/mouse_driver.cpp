@@ -28,6 +28,7 @@ int MinX = 0, MaxX = ScreenWidth - 1, MinY = 0, MaxY = ScreenHeight - 1;
 uint8_t Buttons = 0;            // applied button bits
 Change Queue[QueueSize];        // host changes waiting for a retrace, oldest first
 int QueueHead = 0, QueueCount = 0;
+int Wheel = 0;                  // notches not yet handed over, -128..127
 uint64_t ButtonChangesCame = 0;     // button changes queued since the start
 uint64_t ButtonChangesApplied = 0;  // of those, applied (or let go by a reset)
 uint32_t LastAnswer = 0xFFFFFFFF;  // position and buttons of the last function 3, to tell news
@@ -48,6 +49,7 @@ void MouseDriverReset() {
   Y = ScreenHeight / 2;
   Buttons = 0;
   QueueHead = QueueCount = 0;
+  Wheel = 0;
   ButtonChangesApplied = ButtonChangesCame;
   LastAnswer = 0xFFFFFFFF;
 }
@@ -60,12 +62,14 @@ static void SetRange(uint16_t a, uint16_t b, int& lo, int& hi) {
 
 static void ReportState(MouseRegisters& regs) {
   PollHost();
-  regs.bx = Buttons;
+  int wheel = Wheel;  // taken before the poll is noted, which may let time and input pass
+  Wheel = 0;
+  regs.bx = static_cast<uint16_t>(Buttons | static_cast<uint8_t>(wheel) << 8);
   regs.cx = static_cast<uint16_t>(X);
   regs.dx = static_cast<uint16_t>(Y);
   uint32_t answer = static_cast<uint32_t>(Buttons) << 24 | static_cast<uint32_t>(X) << 12 |
                     static_cast<uint32_t>(Y);
-  NotePoll(answer != LastAnswer);
+  NotePoll(answer != LastAnswer || wheel != 0);
   LastAnswer = answer;
 }
 
@@ -123,6 +127,8 @@ void HostPointerTo(int x, int y) {
     Enqueue({Move, false, x, y, CurrentHost().Now()});
   }
 }
+
+void HostWheel(int notches) { Wheel = std::clamp(Wheel + notches, -128, 127); }
 
 void HostButton(int button, bool down) {
   if (button < 0 || button > 2 || QueueCount == QueueSize) return;

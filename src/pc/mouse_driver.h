@@ -17,6 +17,9 @@ void MouseInterrupt(MouseRegisters& regs);
 // Host side.
 void HostPointerTo(int x, int y);           // screen pixels; the driver clamps to its limits
 void HostButton(int button, bool down);     // 0 left, 1 right, 2 middle; queued
+// Notches of the wheel, toward the user positive; function 3 hands them over in BH (as the
+// wheel drivers of the PC do) and counts them from 0 again.
+void HostWheel(int notches);
 // At a retrace start: the changes queued by then, up to a button's second or a move after one.
 void ApplyQueuedButtons(uint64_t retraceStart);
 bool ButtonsQueued();       // changes wait for the next retrace start

@@ -18,7 +18,12 @@ static void Call(uint16_t ax, uint16_t cx = 0, uint16_t dx = 0) {
   CallMouse();
 }
 
+namespace {
+int WheelNotches = 0;  // reported by the driver and not yet taken
+}  // namespace
+
 void MouseReset() {
+  WheelNotches = 0;
   Call(0);
   Call(4, 0, 0);
 }
@@ -26,13 +31,25 @@ void MouseReset() {
 void MouseShow() { Call(1); }
 void MouseHide() { Call(2); }
 
-uint8_t MouseButtons() {
+// Function 3, with the wheel's notches in BH kept for MouseWheel.
+static void CallState() {
   Call(3);
+  WheelNotches += static_cast<int8_t>(MouseRegs.BX >> 8);
+}
+
+uint8_t MouseButtons() {
+  CallState();
   return static_cast<uint8_t>(MouseRegs.BX & 0xFF);
 }
 
+int MouseWheel() {
+  int n = WheelNotches;
+  WheelNotches = 0;
+  return n;
+}
+
 void MousePos(int& x, int& y) {
-  Call(3);
+  CallState();
   x = MouseRegs.CX;
   y = MouseRegs.DX;
 }

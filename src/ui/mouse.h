@@ -12,6 +12,9 @@ void MouseReset();
 void MouseShow();
 void MouseHide();
 uint8_t MouseButtons();  // bit 0 left, bit 1 right, bit 2 middle
+// Wheel notches (toward the user positive) the driver reported since the last call; every look
+// at the buttons collects them.
+int MouseWheel();
 void MousePos(int& x, int& y);
 // Position and buttons of one and the same look at the driver.
 uint8_t MouseSample(int& x, int& y);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "canvas/canvas.h"
@@ -151,19 +152,23 @@ TEST(CommandLine, OptionsAnswerWithoutADisplay) {
     int code;
     const char* outStart;  // what stdout begins with
     const char* errStart;  // what stderr begins with
+    const char* errEnd = "";  // and ends with: what was wrong
   };
   const Case cases[] = {
       {"--help", 0, "usage: ansimal [FILE]\n", ""},
       {"--version", 0, "ansimal 2.0\n", ""},
-      {"--farbe", 2, "", "usage: ansimal [FILE]\n"},
-      {"-x bild.ans", 2, "", "usage: ansimal [FILE]\n"},
-      {"a.ans b.ans", 2, "", "usage: ansimal [FILE]\n"},
+      {"--farbe", 2, "", "usage: ansimal [FILE]\n", "\nansimal: unknown option --farbe\n"},
+      {"-x bild.ans", 2, "", "usage: ansimal [FILE]\n", "\nansimal: unknown option -x\n"},
+      {"a.ans b.ans", 2, "", "usage: ansimal [FILE]\n", "\nansimal: one FILE only, not also b.ans\n"},
   };
   for (const Case& c : cases) {
     Outcome o = RunWithoutDisplay(c.args, folder.Dir);
     EXPECT_EQ(o.code, c.code) << c.args;
     EXPECT_TRUE(StartsWith(o.out, c.outStart)) << c.args << ": " << o.out;
     EXPECT_TRUE(StartsWith(o.err, c.errStart)) << c.args << ": " << o.err;
+    EXPECT_TRUE(o.err.size() >= std::strlen(c.errEnd) &&
+                o.err.compare(o.err.size() - std::strlen(c.errEnd), std::string::npos, c.errEnd) == 0)
+        << c.args << ": " << o.err;
     if (!*c.outStart) {
       EXPECT_EQ(o.out, "") << c.args;
     }

@@ -92,8 +92,13 @@ TEST(BlockCommands, CutAndPasteMovesTheCellsWithTheirColours) {
   EXPECT_EQ(CharPlane[33][22], 'A' + 11);
   EXPECT_EQ(ForePlane[33][22], 13 % 8);
   EXPECT_EQ(BackPlane[33][22], 12 % 8);
-  EXPECT_EQ(CharPlane[10][10], Space);
-  EXPECT_EQ(BackPlane[13][12], 0);
+  for (int y = 10; y <= 12; y++)
+    for (int x = 10; x <= 13; x++) {
+      EXPECT_EQ(CharPlane[x][y], Space) << x << "," << y << ": the cut cell is a blank";
+      EXPECT_EQ(ForePlane[x][y], 0) << x << "," << y << ": in colour 0 on 0";
+      EXPECT_EQ(BackPlane[x][y], 0) << x << "," << y;
+      EXPECT_EQ(AttrPlane[x][y], NoAttrs) << x << "," << y;
+    }
   EXPECT_FALSE(BlockMarked());
   EXPECT_EQ(Pixel(shot, CellLeft(12) + 2, CellTop(11) + 2), 7) << "the cut area shows empty";
   EXPECT_EQ(CellsDifferingFromPlanes(shot), (std::vector<Cell>{{30, 20}}));

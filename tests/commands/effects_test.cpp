@@ -119,8 +119,8 @@ TEST_F(Effects, PhaseThreeReplacesEveryLetterAndIsIdempotent) {
   EXPECT_EQ(BackPlane[3][0], 6);
 }
 
-TEST_F(Effects, PhasesOneAndTwoSpareAa09AndRepeatFromAFreshStart) {
-  std::string line = "AaAa0909BbCcDdEeFfGgHh12345678QqRrSsTt";
+TEST_F(Effects, PhasesOneAndTwoSpareAa09AndGiveThePinnedLettersFromAFreshStart) {
+  std::string line = "AaAa0909BbCcDdEeFfGgHh12345678QqRrSsTt" + std::string(42, '0');
   std::string results[2][2];
   for (int run = 0; run < 2; run++) {
     ResetProgramState();
@@ -137,9 +137,12 @@ TEST_F(Effects, PhasesOneAndTwoSpareAa09AndRepeatFromAFreshStart) {
   for (int phase = 0; phase < 2; phase++) {
     const std::string& r = results[0][phase];
     EXPECT_EQ(r.substr(0, 8), "AaAa0909") << "phase " << phase + 1;
-    EXPECT_NE(r, line) << "some draws are 1";
     EXPECT_EQ(r, results[1][phase]) << "the same picture in every run";
   }
+  // What a fresh start gives, pinned: the draws of the generator decide which cells change.
+  const std::string zeros(42, '0');
+  EXPECT_EQ(results[0][0], "AaAa0909bBCCDdEeFFGgHh12345678qqRrSstt" + zeros);
+  EXPECT_EQ(results[0][1], "AaAa0909bb\x9B" "cDdeEF\x9FggHh1\xFD" "345678QQ\xE2rS$Tt" + zeros);
 }
 
 TEST_F(Effects, AlignmentCases) {

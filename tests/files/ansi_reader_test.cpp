@@ -3,6 +3,7 @@
 // whole and one byte at a time, and must give the same picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,16 +43,16 @@ std::vector<Colours> Skipped(int x1, int x2, int y) {
 }
 
 void ExpectPicture(const AnsiDecoder& d, const ReadCase& c, const char* how) {
-  for (int y = 0; y < ShownRows; y++)
+  for (int y = 0; y < std::max<int>(ShownRows, c.rows.size() + 1); y++)
     for (int x = 0; x < ShownCols; x++) {
       bool spelled = y < static_cast<int>(c.rows.size()) && x < static_cast<int>(c.rows[y].size());
       uint8_t ch = spelled ? static_cast<uint8_t>(c.rows[y][x]) : Space;
       uint8_t fore = spelled ? c.fore : 0, back = spelled ? c.back : 0;
       for (const Colours& o : c.others)
         if (o.x == x && o.y == y) fore = o.fore, back = o.back;
-      ASSERT_EQ(d.Chars[x][y], ch) << c.what << " (" << how << ") cell " << x << "," << y;
-      ASSERT_EQ(d.Fores[x][y], fore) << c.what << " (" << how << ") cell " << x << "," << y;
-      ASSERT_EQ(d.Backs[x][y], back) << c.what << " (" << how << ") cell " << x << "," << y;
+      ASSERT_EQ(DecodedRow(d, y).Chars[x], ch) << c.what << " (" << how << ") cell " << x << "," << y;
+      ASSERT_EQ(DecodedRow(d, y).Fores[x], fore) << c.what << " (" << how << ") cell " << x << "," << y;
+      ASSERT_EQ(DecodedRow(d, y).Backs[x], back) << c.what << " (" << how << ") cell " << x << "," << y;
     }
   EXPECT_EQ(d.Fore, c.endFore) << c.what;
   EXPECT_EQ(d.Back, c.endBack) << c.what;
@@ -86,7 +87,7 @@ TEST(AnsiReader, LineEnds) {
       {"1Ah at the start of a line", "A\r\n\x1A" "B", {"A"}},
       {"tab and other control bytes are characters", std::string("\t\x01\x7F\x00X", 5),
        {std::string("\t\x01\x7F\x00X", 5)}},
-      {"a file of 40 lines fills rows 0..29", Repeat("L\r\n", 40), std::vector<std::string>(30, "L")},
+      {"a file of 40 lines fills rows 0..39", Repeat("L\r\n", 40), std::vector<std::string>(40, "L")},
   });
 }
 
@@ -141,7 +142,9 @@ TEST(AnsiReader, CursorForward) {
 TEST(AnsiReader, FullRowsGoOnAtTheNextRow) {
   const std::string lfLines = Repeat("ab\n", 1000);
   std::vector<std::string> lfRows;
-  for (int y = 0; y < ShownRows; y++) lfRows.push_back(lfLines.substr(y * 80, 80));
+  for (size_t at = 0; at < lfLines.size(); at += 80) lfRows.push_back(lfLines.substr(at, 80));
+  std::vector<std::string> rowsPast30(31, Row80);
+  rowsPast30.push_back("more");
   std::vector<std::string> longLine(25, Row80);
   longLine.push_back("next");
   CheckCases({
@@ -153,8 +156,8 @@ TEST(AnsiReader, FullRowsGoOnAtTheNextRow) {
       {"a 2,000-byte line fills 25 rows", Repeat(Row80, 25) + "\r\nnext", longLine},
       {"colour codes do not fill a row", Row80.substr(0, 79) + Esc("[31m") + Esc("[44mXY"),
        {Row80.substr(0, 79) + "X", "Y"}, 7, 0, {{79, 0, 1, 4}, {0, 1, 1, 4}}, 1, 4},
-      {"nothing is placed from row 30 on", Repeat(Row80, 31) + "\r\nmore", std::vector<std::string>(30, Row80)},
-      {"LF-only lines fill rows 0..29 with 80 bytes each", lfLines, lfRows},
+      {"rows from 30 on are read as well", Repeat(Row80, 31) + "\r\nmore", rowsPast30},
+      {"LF-only lines fill row after row with 80 bytes each", lfLines, lfRows},
   });
 }
 
@@ -183,9 +186,9 @@ TEST(AnsiReader, OwnFilesWithColourChangesAtEveryCellReadBack) {
   DecodeAnsi(d, file);
   for (int y = 0; y < ShownRows; y++)
     for (int x = 0; x < ShownCols; x++) {
-      ASSERT_EQ(d.Chars[x][y], CharPlane[x][y]) << x << "," << y;
-      ASSERT_EQ(d.Fores[x][y], ForePlane[x][y]) << x << "," << y;
-      ASSERT_EQ(d.Backs[x][y], BackPlane[x][y]) << x << "," << y;
+      ASSERT_EQ(DecodedRow(d, y).Chars[x], CharPlane[x][y]) << x << "," << y;
+      ASSERT_EQ(DecodedRow(d, y).Fores[x], ForePlane[x][y]) << x << "," << y;
+      ASSERT_EQ(DecodedRow(d, y).Backs[x], BackPlane[x][y]) << x << "," << y;
     }
 }
 

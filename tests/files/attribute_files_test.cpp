@@ -24,10 +24,8 @@
 
 namespace {
 constexpr uint8_t Block = 0xDB;  // a full block shows the foreground, a space the background
-constexpr int CellsPerRow = 60;  // short rows: some viewers wrap a full row and then its CR LF
-constexpr int ShortRows = 9;
-constexpr int Rows = ShortRows + 1;  // and a full 80-column last row
-constexpr int LastRow = ShortRows;
+constexpr int ShortRow = 60;  // rows of 60 cells and of 80 in turn, the last one full
+constexpr int Rows = 10;
 // Attributes in an order that has every change from one combination to another.
 constexpr uint8_t Walk[16] = {0, 0, 1, 1, 2, 2, 3, 3, 0, 2, 0, 3, 1, 3, 2, 1};
 
@@ -35,7 +33,7 @@ struct Cell {
   uint8_t ch, fore, back, attrs;
 };
 
-int CellsIn(int y) { return y == LastRow ? ShownCols : CellsPerRow; }
+int CellsIn(int y) { return y % 2 ? ShownCols : ShortRow; }
 
 // Every row ends with a block, so no row has trailing blanks.
 Cell CellAt(int x, int y) {
@@ -44,8 +42,9 @@ Cell CellAt(int x, int y) {
           static_cast<uint8_t>(i / 16 % 8), Walk[i % 16]};
 }
 
-// The picture as another program writes it: a full sequence before every cell, parameters
-// combined, rows ended by CR LF; the same colours without the attributes when told.
+// The picture as the scene's programs write it: a full sequence before every cell, parameters
+// combined, rows ended by CR LF but for a full one, which goes on at the next row by itself;
+// the same colours without the attributes when told.
 std::string Original(bool attributes = true) {
   std::string out;
   for (int y = 0; y < Rows; y++) {
@@ -58,7 +57,7 @@ std::string Original(bool attributes = true) {
       out += "3" + std::to_string(c.fore) + ";4" + std::to_string(c.back) + "m";
       out += static_cast<char>(c.ch);
     }
-    out += "\r\n";
+    if (CellsIn(y) < ShownCols) out += "\r\n";
   }
   return out;
 }
@@ -137,10 +136,10 @@ TEST_F(AttributeFiles, OpenedAndSavedReadsBackTheSameCellsAndTheRecordTellsItsRo
         ASSERT_EQ(AttrPlane[x][y], want.attrs) << c.what << ": as opened, " << x << "," << y;
         ASSERT_EQ(ForePlane[x][y], want.fore) << c.what << " " << x << "," << y;
         ASSERT_EQ(BackPlane[x][y], want.back) << c.what << " " << x << "," << y;
-        ASSERT_EQ(d.Attrs[x][y], want.attrs) << c.what << ": read back, " << x << "," << y;
-        ASSERT_EQ(d.Fores[x][y], want.fore) << c.what << " " << x << "," << y;
-        ASSERT_EQ(d.Backs[x][y], want.back) << c.what << " " << x << "," << y;
-        ASSERT_EQ(d.Chars[x][y], want.ch) << c.what << " " << x << "," << y;
+        ASSERT_EQ(DecodedRow(d, y).Attrs[x], want.attrs) << c.what << ": read back, " << x << "," << y;
+        ASSERT_EQ(DecodedRow(d, y).Fores[x], want.fore) << c.what << " " << x << "," << y;
+        ASSERT_EQ(DecodedRow(d, y).Backs[x], want.back) << c.what << " " << x << "," << y;
+        ASSERT_EQ(DecodedRow(d, y).Chars[x], want.ch) << c.what << " " << x << "," << y;
       }
     Sauce s;
     ASSERT_EQ(ParseSauce(saved.substr(saved.size() - SauceTailBytes(saved.size())), saved.size(), s),
@@ -169,6 +168,15 @@ TEST_F(AttributeFiles, TheWriterStartsAttributesWithTheirCodesAndEndsThemWithARe
             "\x1B[0m\x1B[30m \r\n\x1B[0m\r\n");
 }
 
+TEST_F(AttributeFiles, AFullRowEndsWithoutALineEndOnlyInAPictureWithAttributes) {
+  for (int x = 0; x < ShownCols; x++) CharPlane[x][0] = 'x', ForePlane[x][0] = 7;
+  CharPlane[0][1] = 'y', ForePlane[0][1] = 7;
+  const std::string fullRow = "\x1B[37m\x1B[40m" + std::string(ShownCols, 'x');
+  EXPECT_EQ(EncodeAnsi(), fullRow + "\r\ny\x1B[30m \r\n\x1B[0m\r\n") << "as it always was";
+  AttrPlane[0][1] = AttrBold;
+  EXPECT_EQ(EncodeAnsi(), fullRow + "\x1B[1my\x1B[0m\x1B[30m \r\n\x1B[0m\r\n");
+}
+
 TEST_F(AttributeFiles, TheReaderKeepsBoldAndBlinkPerCellUntilTheirResets) {
   struct Reading {
     const char* what;
@@ -188,8 +196,8 @@ TEST_F(AttributeFiles, TheReaderKeepsBoldAndBlinkPerCellUntilTheirResets) {
   for (const Reading& r : readings) {
     static AnsiDecoder d;
     DecodeAnsi(d, r.file);
-    for (size_t x = 0; x < r.attrs.size(); x++) EXPECT_EQ(d.Attrs[x][0], r.attrs[x]) << r.what << ", cell " << x;
-    for (size_t x = 0; x < r.row1.size(); x++) EXPECT_EQ(d.Attrs[x][1], r.row1[x]) << r.what << ", row 1 cell " << x;
+    for (size_t x = 0; x < r.attrs.size(); x++) EXPECT_EQ(DecodedRow(d, 0).Attrs[x], r.attrs[x]) << r.what << ", cell " << x;
+    for (size_t x = 0; x < r.row1.size(); x++) EXPECT_EQ(DecodedRow(d, 1).Attrs[x], r.row1[x]) << r.what << ", row 1 cell " << x;
   }
 }
 

@@ -91,11 +91,29 @@ TEST_F(ConvertTool, ColouredBlanksAtARowsEndSurviveAConversionOntoItself) {
   }
   AnsiDecoder d;
   DecodeAnsi(d, ReadHost(art));
-  EXPECT_EQ(d.Chars[4][0], 'e');
-  EXPECT_EQ(d.Backs[14][0], 4);
-  EXPECT_EQ(d.Backs[0][1], 1);
-  EXPECT_EQ(d.Backs[19][1], 1);
-  EXPECT_EQ(d.Backs[20][1], 0);
+  EXPECT_EQ(DecodedRow(d, 0).Chars[4], 'e');
+  EXPECT_EQ(DecodedRow(d, 0).Backs[14], 4);
+  EXPECT_EQ(DecodedRow(d, 1).Backs[0], 1);
+  EXPECT_EQ(DecodedRow(d, 1).Backs[19], 1);
+  EXPECT_EQ(DecodedRow(d, 1).Backs[20], 0);
+}
+
+// A lone LF and ESC come back from a file for this reader, but other programs take them for a
+// row's end and a sequence: the conversion writes them as they are and names them; a PNG holds
+// them as pictures and says nothing.
+TEST_F(ConvertTool, CharactersNoFileHoldsAreWrittenAndNamed) {
+  const std::string art = dir + "/steuer.ans";
+  WriteHost(art, "a\nb\x1B" "c\r\n");
+  struct Case {
+    const char* out;
+    bool warned;
+  } cases[] = {{"/out.ans", true}, {"/out.txt", true}, {"/out.png", false}};
+  for (const Case& c : cases) {
+    ToolRun r = Convert(dir, art + " " + dir + c.out);
+    EXPECT_EQ(r.exitCode, 0) << c.out << ": " << r.err;
+    EXPECT_EQ(r.err.find("0Ah 1Bh") != std::string::npos, c.warned) << c.out << ": " << r.err;
+  }
+  EXPECT_EQ(ReadHost(dir + "/out.txt"), "a\nb\x1B" "c \r\n");
 }
 
 TEST_F(ConvertTool, PngIsTheCanvasAsTheEditorPaintsIt) {
@@ -131,7 +149,6 @@ TEST_F(ConvertTool, UnreadableInputOrUnwritableOutputGivesOneLineAndExitOne) {
       in + " " + dir + "/no-folder/out.ans",
       in + " " + dir + "/out.doc",
       dir + "/bad.flf " + dir + "/out.chr",
-      in,
   };
   for (const std::string& args : cases) {
     ToolRun r = Convert(dir, args);
@@ -149,6 +166,27 @@ TEST_F(ConvertTool, HelpExplainsTheUsage) {
   int status = std::system((std::string(ANSIMAL_BINARY_DIR) + "/ansimal-convert --help >" + outPath).c_str());
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_NE(ReadHost(outPath).find("ansimal-convert IN OUT"), std::string::npos);
+}
+
+// Usage errors exit 2, as the editor's do, and the usage ends with what was wrong.
+TEST_F(ConvertTool, UsageErrorsExitTwoAndNameWhatWasWrong) {
+  struct Case {
+    std::string args, says;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {in, ""},
+      {"--fast " + in + " " + dir + "/out.png", "\nansimal-convert: unknown option --fast\n"},
+      {in + " " + dir + "/out.png extra", "\nansimal-convert: one IN and one OUT, not also extra\n"},
+  };
+  for (const Case& c : cases) {
+    ToolRun r = Convert(dir, c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.args;
+    EXPECT_EQ(r.err.rfind("usage: ansimal-convert IN OUT\n", 0), 0u) << c.args << ": " << r.err;
+    EXPECT_TRUE(r.err.size() >= c.says.size() && r.err.compare(r.err.size() - c.says.size(), std::string::npos, c.says) == 0)
+        << c.args << ": " << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/out.png"));
 }
 
 // Every output replaces the old file whole, as the editor's save does: onto itself, over a file
@@ -333,6 +371,7 @@ TEST_F(ConvertTool, KilledBatchLeavesEveryOutputWholeOrMissing) {
     partial += !names.empty() && names.size() < static_cast<size_t>(Files);
   }
   ::testing::Test::RecordProperty("kills_that_left_some_outputs", partial);
+  EXPECT_GE(partial, 1) << "no kill landed while the batch was writing its outputs: nothing was tested";
 }
 
 // Under a low limit of open files most of a batch failed, each said to be unreadable: the
@@ -425,6 +464,8 @@ TEST_F(ConvertTool, ManyFilesWithoutKindFolderOrFilesOrWithBadJobsIsRefusedInOne
       {"--to png " + in, "--to wants --out-dir DIR"},
       {"--to png --out-dir " + dir + "/o -j 0 " + in, "from 1 to 4096"},
       {"--to png --out-dir " + dir + "/o -j x " + in, "from 1 to 4096"},
+      {"--to png --out-dir " + dir + "/o -j 4x " + in, "from 1 to 4096"},
+      {"--to png --out-dir " + dir + "/o -j4x " + in, "from 1 to 4096"},
       {"--to png --out-dir " + dir + "/o -j 10000 " + in, "from 1 to 4096"},
       {"--to png --out-dir " + dir + "/o", "no files to convert"},
       {"--to png --out-dir " + dir + "/o --fast " + in, "unknown option --fast"},

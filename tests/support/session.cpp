@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -121,15 +122,18 @@ std::vector<Cell> CellsDifferingFromPlanes(const Screen& shot) {
 uint8_t Pixel(const Screen& shot, int x, int y) { return shot[y * pc::ScreenWidth + x]; }
 
 bool StatusShows(const Screen& shot, const std::string& text) {
+  // A text too long for the box ends at its right edge; the menu bar's fill is around it.
+  constexpr int Left = 560;
+  int textLeft = std::min(570, 639 - 8 * static_cast<int>(text.size()));
   Screen now = Capture();
   SetFillStyle(SolidFill, 1);
-  Bar(570, 1, 638, 8);
+  Bar(Left, 1, 638, 8);
   SetColor(2);
-  OutTextXY(570, 1, text);
+  OutTextXY(textLeft, 1, text);
   Screen expected = Capture();
   Restore(now);
   for (int y = 1; y <= 8; y++)
-    for (int x = 570; x <= 638; x++)
+    for (int x = Left; x <= 638; x++)
       if (Pixel(shot, x, y) != Pixel(expected, x, y)) return false;
   return true;
 }

@@ -140,6 +140,7 @@ static void AtCursor(std::function<void()> fn) {
 
 void PointerAt(uint64_t r, int x, int y) { Schedule(r, [=] { HostPointerTo(x, y); }); }
 void ButtonAt(uint64_t r, int b, bool down) { Schedule(r, [=] { HostButton(b, down); }); }
+void WheelAt(uint64_t r, int notches) { Schedule(r, [=] { HostWheel(notches); }); }
 void CloseAt(uint64_t r) { Schedule(r, [] { CloseRequested = true; }); }
 void DropAt(uint64_t r, const std::string& hostPath) { Schedule(r, [=] { HostFileDropped(hostPath); }); }
 void CallAt(uint64_t r, std::function<void()> fn) { Schedule(r, std::move(fn)); }
@@ -157,6 +158,9 @@ void Press(int button) {
 }
 void Release(int button) {
   AtCursor([=] { HostButton(button, false); });
+}
+void Wheel(int notches) {
+  AtCursor([=] { HostWheel(notches); });
 }
 
 void Click(int x, int y, int button) {

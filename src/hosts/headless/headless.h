@@ -21,6 +21,7 @@ void WakeOnInput();
 // Events at an absolute retrace count.
 void PointerAt(uint64_t retrace, int x, int y);
 void ButtonAt(uint64_t retrace, int button, bool down);
+void WheelAt(uint64_t retrace, int notches);  // toward the user positive
 void KeyAt(uint64_t retrace, Keystroke k, uint8_t shift = 0);
 void CloseAt(uint64_t retrace);
 void DropAt(uint64_t retrace, const std::string& hostPath);  // a file dropped onto the window
@@ -33,6 +34,7 @@ void Later(uint64_t micros);
 void Move(int x, int y);
 void Press(int button = 0);
 void Release(int button = 0);
+void Wheel(int notches);
 // Move, press one retrace later, release one retrace after that.
 void Click(int x, int y, int button = 0);
 void Drag(int x1, int y1, int x2, int y2);

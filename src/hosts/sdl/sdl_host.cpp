@@ -164,7 +164,8 @@ static void WindowEvent(const SDL_WindowEvent& w) {
 // Keys, text and buttons are what the program answers by drawing; pointer motion shows at the
 // next retrace.
 static bool IsInput(Uint32 type) {
-  return type == SDL_KEYDOWN || type == SDL_TEXTINPUT || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP;
+  return type == SDL_KEYDOWN || type == SDL_TEXTINPUT || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP ||
+         type == SDL_MOUSEWHEEL;
 }
 
 static void Handle(const SDL_Event& e) {
@@ -194,6 +195,9 @@ static void Handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       Button(e.button);
+      break;
+    case SDL_MOUSEWHEEL:  // SDL counts away from the user; the driver toward
+      HostWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? e.wheel.y : -e.wheel.y);
       break;
     case SDL_DROPFILE:
       HostFileDropped(e.drop.file);

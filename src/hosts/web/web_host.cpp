@@ -26,6 +26,7 @@
 
 // clang-format off
 EM_ASYNC_JS(void, ansimal_mount, (), { await AnsimalPage.mount(FS, IDBFS); });
+EM_ASYNC_JS(void, ansimal_sync_files, (), { await AnsimalPage.syncC(); });
 EM_ASYNC_JS(int, ansimal_wait, (double ms, int untilInput), {
   return await AnsimalPage.wait(ms, untilInput);
 });
@@ -73,7 +74,7 @@ constexpr int TextCap = 512;                   // bytes of an event's text, with
 constexpr const char* CFolder = "/c";          // C: in the page's file system (IndexedDB)
 
 enum EventType {
-  NoEvent, KeyDown, KeyUp, PointerMove, Button, ViewModeKey, ScreenshotKey, ModsChanged, FileDropped,
+  NoEvent, KeyDown, KeyUp, PointerMove, Button, ViewModeKey, ScreenshotKey, ModsChanged, FileDropped, Wheel,
 };
 
 // What the page shows besides the framebuffer; equal frames look the same.
@@ -237,6 +238,9 @@ static void Handle(int type, const int* ints, const char* text) {
     case ScreenshotKey:
       Screenshot();
       break;
+    case Wheel:  // notches toward the user
+      HostWheel(ints[0]);
+      break;
     case FileDropped:  // already in C:, opened as a file dropped onto a window is
       HostFileDropped(text);
       break;
@@ -324,6 +328,7 @@ void StartWebHost() {
   host.Title = HostTitle;
   host.SetClipboard = HostSetClipboard;
   host.GetClipboard = HostGetClipboard;
+  host.SyncFiles = ansimal_sync_files;
   InstallHost(host);
   ansimal_flag_events(&W.EventsWaiting);
   W.EventsWaiting = 1;  // whatever the page queued before it knew the flag
