@@ -28,6 +28,9 @@ struct Host {
   ClipboardRead (*GetClipboard)() = nullptr;
   // The window's title in UTF-8; none where there is no window to name.
   void (*Title)(const char* utf8) = nullptr;
+  // Brings the drives up to date with what other instances of the program stored meanwhile (the
+  // browser's tabs, which share one store); none where the drives are the machine's own folders.
+  void (*SyncFiles)() = nullptr;
 };
 
 void InstallHost(const Host& host);
