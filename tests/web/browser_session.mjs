@@ -419,7 +419,6 @@ try {
   const dropped = await page.evaluate(() => AnsimalPage.filesOfC());
   if (!dropped.includes("/c/drop.ans")) await fail(`after the drop C: holds ${dropped}`);
 
-<<<<<<< HEAD
   // Text that comes without a key event of its own is typed as keys are: an input method's, a
   // dead key's (the browser composes ´ and e into é, as the desktop's input method does), one
   // pasted through the browser's menu, its line break as Enter. Ctrl+S then writes the dropped
@@ -471,7 +470,7 @@ try {
   if (fetched.suggestedFilename() !== "offen.ans") await fail(`the list downloaded ${fetched.suggestedFilename()}`);
   if (await listOpen()) await fail("the list stayed open after a download");
   log("the list of C:'s files follows uploads and closes on Escape, a press elsewhere and a download");
-=======
+
   // A picture of 59 rows, dropped: PgDn shows rows 30-58, the wheel scrolls three rows a notch.
   // Rows 0-29 begin with a blank on blue, rows 30-58 with one on red, row 58 has one on green.
   let tall = "";
@@ -493,7 +492,6 @@ try {
   await waitPixels("the wheel a notch down: three rows more", [20, 214, Green], [4, 222, Black]);
   await page.mouse.wheel(0, -100);
   await waitPixels("the wheel a notch up again", [20, 238, Green], [4, 22, Red]);
->>>>>>> main
 
   // Ctrl+Shift+V pastes the desktop's text; a change not saved yet, so leaving asks first.
   await clickCell(5, 5);
