@@ -452,19 +452,23 @@ try {
   // The list of C:'s files shows what is uploaded while it is open, and closes on Escape, on a
   // press elsewhere and after a download.
   const listOpen = () => page.evaluate(() => !document.getElementById("files").hidden);
-  await page.click("#download");
-  if (!(await listOpen())) await fail("the list of C:'s files did not open");
+  const openList = async () => {
+    await page.click("#download");
+    await page.waitForFunction(() => !document.getElementById("files").hidden, null, { timeout: Timeout })
+      .catch(() => fail("the list of C:'s files did not open"));
+  };
+  await openList();
   await page.setInputFiles("#upload", { name: "offen.ans", mimeType: "application/octet-stream", buffer: Buffer.from("offen") });
   await page.waitForFunction(() => document.getElementById("files").textContent.includes("C:\\offen.ans"), null, { timeout: Timeout })
     .catch(() => fail("a file uploaded while the list is open is not in it"));
   await page.keyboard.press("Escape");
   if (await listOpen()) await fail("Escape left the list open");
-  await page.click("#download");
+  await openList();
   await move(600, 200);
   await page.mouse.down();
   await page.mouse.up();
   if (await listOpen()) await fail("a press on the screen left the list open");
-  await page.click("#download");
+  await openList();
   const [fetched] = await Promise.all([page.waitForEvent("download", { timeout: Timeout }),
                                        page.click("#files a >> text=C:\\offen.ans")]);
   if (fetched.suggestedFilename() !== "offen.ans") await fail(`the list downloaded ${fetched.suggestedFilename()}`);
