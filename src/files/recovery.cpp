@@ -47,10 +47,14 @@ constexpr uint8_t AllAttrs = AttrBold | AttrBlink;
 constexpr const char* CopySuffix = ".recovery";
 constexpr const char* LockSuffix = ".lock";
 constexpr const char* SetAsideSuffix = ".defekt";
+constexpr const char* ToldNewerSuffix = ".neuer";  // beside a newer version's copy: the user was told
 constexpr const char* AnsiSuffix = ".ans";  // a declined copy's picture for other programs
 constexpr const char* NamePattern = "/bild-XXXXXX.lock";
 constexpr int NameAttempts = 8;  // new names tried when another editor took ours
 constexpr int FreeNameAttempts = 100;  // "-2" .. "-99" tried beside a name that is taken
+// Up to this many copies left behind are offered one after the other; more (a crash loop, many
+// killed editors) are answered with one question and one report.
+constexpr size_t OfferedOneByOne = 3;
 constexpr uint64_t Never = UINT64_MAX;
 
 // What besides the cells goes into the copy; a change of it alone makes a copy due too.
@@ -214,7 +218,9 @@ static void TakeCanvas(RecoveredPicture& r) {
   r.Others.insert(r.Others.end(), rows.begin() + ViewRow + ShownRows, rows.end());
 }
 
+// An undo step open around it keeps a taller picture whole before the planes change.
 static void PutCanvas(const RecoveredPicture& r) {
+  if (PictureTall() || !r.Others.empty()) KeepPictureForUndo();
   std::memcpy(CharPlane, r.Chars, PlaneBytes);
   std::memcpy(ForePlane, r.Fores, PlaneBytes);
   std::memcpy(BackPlane, r.Backs, PlaneBytes);
@@ -277,27 +283,32 @@ static bool StillNamed(int fd, const std::string& path) {
 }
 
 // A new lock file, locked before its copy ever exists, so another editor never takes a copy
-// of a running one for left behind.
-static bool ClaimOwnName() {
-  if (LockFd >= 0) return true;
-  if (!MakeFolders(Folder)) return false;
+// of a running one for left behind; the stem of its name, or -1.
+static int NewLockedName(std::string& stem) {
   for (int i = 0; i < NameAttempts; i++) {
     std::string lock = Folder + NamePattern;
     int fd = mkostemps(lock.data(), static_cast<int>(std::strlen(LockSuffix)), O_CLOEXEC);
-    if (fd < 0) return false;
-    std::string stem = lock.substr(0, lock.size() - std::strlen(LockSuffix));
+    if (fd < 0) return -1;
+    stem = lock.substr(0, lock.size() - std::strlen(LockSuffix));
     bool locked = flock(fd, LOCK_EX | LOCK_NB) == 0;
     // While another editor holds it, that editor found it alone and removes it.
     bool busy = !locked && errno == EWOULDBLOCK;
-    if (locked && StillNamed(fd, lock) && !Exists(stem + CopySuffix)) {
-      LockFd = fd;
-      Stem = stem;
-      return true;
-    }
+    if (locked && StillNamed(fd, lock) && !Exists(stem + CopySuffix)) return fd;
     if (!busy && StillNamed(fd, lock)) unlink(lock.c_str());
     close(fd);
   }
-  return false;
+  return -1;
+}
+
+static bool ClaimOwnName() {
+  if (LockFd >= 0) return true;
+  if (!MakeFolders(Folder)) return false;
+  std::string stem;
+  int fd = NewLockedName(stem);
+  if (fd < 0) return false;
+  LockFd = fd;
+  Stem = stem;
+  return true;
 }
 
 void RemoveRecoveryCopy() {
@@ -374,14 +385,14 @@ uint64_t RecoveryDue() {
 
 // --- The offer at start-up ---
 
-// Copies and lock files in the folder by name, without their suffix, each name once.
+// Copies, lock files and marks in the folder by name, without their suffix, each name once.
 static std::vector<std::string> StemsInFolder() {
   std::vector<std::string> stems;
   DIR* d = opendir(Folder.c_str());
   if (!d) return stems;
   while (dirent* e = readdir(d)) {
     std::string name = e->d_name;
-    for (std::string suffix : {CopySuffix, LockSuffix})
+    for (std::string suffix : {CopySuffix, LockSuffix, ToldNewerSuffix})
       if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
         stems.push_back(Folder + "/" + name.substr(0, name.size() - suffix.size()));
   }
@@ -391,11 +402,34 @@ static std::vector<std::string> StemsInFolder() {
   return stems;
 }
 
+static void LetGo(const std::string& stem, int fd) {
+  unlink((stem + LockSuffix).c_str());
+  close(fd);
+}
+
+// A lock that is no file (a link, a folder) is held by no editor, and cannot be taken: its
+// copy moves to a name under a new lock of our own and is offered as any other. The odd
+// entry itself is left as it is.
+static int AdoptCopy(std::string& stem) {
+  if (!Exists(stem + CopySuffix)) return -1;
+  std::string fresh;
+  int fd = NewLockedName(fresh);
+  if (fd < 0) return -1;
+  if (rename((stem + CopySuffix).c_str(), (fresh + CopySuffix).c_str()) != 0) {
+    LetGo(fresh, fd);  // another editor took it first
+    return -1;
+  }
+  stem = fresh;
+  return fd;
+}
+
 // The lock of a copy whose editor no longer runs, now held by us; -1 while its editor runs or
 // when there is no copy. A missing lock file is made anew; one that an editor left behind
 // without a copy (it ended after a save, by a crash) is removed.
-static int ClaimLeftCopy(const std::string& stem) {
+static int ClaimLeftCopy(std::string& stem) {
   std::string lock = stem + LockSuffix;
+  struct stat st;
+  if (lstat(lock.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return AdoptCopy(stem);
   int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return -1;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !StillNamed(fd, lock)) {
@@ -403,16 +437,12 @@ static int ClaimLeftCopy(const std::string& stem) {
     return -1;
   }
   if (!Exists(stem + CopySuffix)) {
+    unlink((stem + ToldNewerSuffix).c_str());
     unlink(lock.c_str());
     close(fd);
     return -1;
   }
   return fd;
-}
-
-static void LetGo(const std::string& stem, int fd) {
-  unlink((stem + LockSuffix).c_str());
-  close(fd);
 }
 
 // The whole file, refused when it is no regular file or longer than any copy can be.
@@ -452,12 +482,19 @@ static std::string SetAside(const std::string& stem) {
   return name.substr(name.rfind('/') + 1);
 }
 
-static void ReportSetAside(const std::string& stem, RecoveryFault fault) {
+static void ReportSetAside(const std::string& stem) {
   std::string aside = SetAside(stem);
   std::string why = aside.empty() ? "Sie bleibt, wo sie ist." : "Beiseitegelegt als " + aside;
-  ErrorBoxLines(fault == RecoveryFault::Newer ? "Kopie stammt von einer neueren Version."
-                                              : "Wiederherstellungskopie ist beschädigt.",
-                why.c_str());
+  ErrorBoxLines("Wiederherstellungskopie ist beschädigt.", why.c_str());
+}
+
+// A newer version's copy stays for that version to offer; the user hears of it once, and a
+// mark beside it says so (it goes with the copy).
+static bool TellNewerOnce(const std::string& stem) {
+  int fd = open((stem + ToldNewerSuffix).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
 }
 
 // The copy's picture as ANSI bytes, and whether they read back as it exactly.
@@ -470,13 +507,15 @@ static std::string AnsiOf(const RecoveredPicture& r, bool& exact) {
   return bytes;
 }
 
+enum class Kept { Exactly, BesideItsCopy, Failed };
+
 // The copy as an ANSI file named after the time it was last written, in the same folder. The
 // copy goes only when that file reads back as the picture; otherwise it is the only exact one
 // and stays beside the file under the file's name, to be offered again. A copy that has its
-// file beside it already was kept so before.
-static void KeepAsAnsi(const std::string& stem, const RecoveredPicture& r) {
+// file beside it already was kept so before. error: why it failed.
+static Kept KeepAsAnsi(const std::string& stem, const RecoveredPicture& r, int& error) {
   std::string copy = stem + CopySuffix;
-  if (Exists(stem + AnsiSuffix)) return;
+  if (Exists(stem + AnsiSuffix)) return Kept::BesideItsCopy;
   struct stat st;
   time_t when = stat(copy.c_str(), &st) == 0 ? st.st_mtime : time(nullptr);
   struct tm t;
@@ -485,20 +524,21 @@ static void KeepAsAnsi(const std::string& stem, const RecoveredPicture& r) {
   std::strftime(base, sizeof base, "/bild-%Y-%m-%d-%H%M%S", &t);
   std::string name;
   bool exact = false;
-  int error = FreeName(Folder + base, AnsiSuffix, name) ? pc::HostSaveFile(name, AnsiOf(r, exact))
-                                                     : pc::DosAccessDenied;
-  if (error != pc::DosOk) {
-    ErrorBox("Kopie konnte nicht gesichert werden.", error);
-    return;
-  }
+  error = FreeName(Folder + base, AnsiSuffix, name) ? pc::HostSaveFile(name, AnsiOf(r, exact)) : pc::DosAccessDenied;
+  if (error != pc::DosOk) return Kept::Failed;
   if (exact) {
     unlink(copy.c_str());
-    return;
+    return Kept::Exactly;
   }
   std::string beside = name.substr(0, name.size() - std::strlen(AnsiSuffix)) + CopySuffix;
   if (!Exists(beside)) rename(copy.c_str(), beside.c_str());
-  ErrorBoxLines("Die ANSI-Datei hält das Bild nicht genau.",
-                "Die Kopie bleibt und wird wieder angeboten.");
+  return Kept::BesideItsCopy;
+}
+
+static void ReportKept(Kept kept, int error) {
+  if (kept == Kept::Failed) ErrorBox("Kopie konnte nicht gesichert werden.", error);
+  if (kept == Kept::BesideItsCopy)
+    ErrorBoxLines("Die ANSI-Datei hält das Bild nicht genau.", "Die Kopie bleibt und wird wieder angeboten.");
 }
 
 // The picture of the copy becomes the editor's, unsaved, as one undo step like Open; its own
@@ -516,20 +556,30 @@ static void LoadCopy(const std::string& stem, const RecoveredPicture& r) {
   if (WriteRecoveryNow()) unlink((stem + CopySuffix).c_str());
 }
 
+static RecoveryFault ReadOffered(const std::string& stem) {
+  std::string bytes;
+  return ReadCopy(stem + CopySuffix, bytes) ? DecodeRecovery(bytes, Offered) : RecoveryFault::Corrupt;
+}
+
 // True when the copy was loaded.
 static bool OfferCopy(const std::string& stem) {
-  std::string bytes;
-  RecoveryFault fault = ReadCopy(stem + CopySuffix, bytes) ? DecodeRecovery(bytes, Offered)
-                                                           : RecoveryFault::Corrupt;
+  RecoveryFault fault = ReadOffered(stem);
+  if (fault == RecoveryFault::Newer) {
+    if (TellNewerOnce(stem))
+      ErrorBoxLines("Kopie stammt von einer neueren Version.", "Sie bleibt für diese Version liegen.");
+    return false;
+  }
   if (fault != RecoveryFault::None) {
-    ReportSetAside(stem, fault);
+    ReportSetAside(stem);
     return false;
   }
   if (ConfirmBox(Dos("Bild wiederherstellen ?")) == 1) {
     LoadCopy(stem, Offered);
     return true;
   }
-  KeepAsAnsi(stem, Offered);
+  int error = pc::DosOk;
+  Kept kept = KeepAsAnsi(stem, Offered, error);
+  ReportKept(kept, error);
   return false;
 }
 
@@ -540,15 +590,77 @@ static bool FolderUsable() {
   return false;
 }
 
-void OfferRecoveredPictures() {
-  if (Folder.empty() || !FolderUsable()) return;
-  for (const std::string& stem : StemsInFolder()) {
+struct LeftCopy {
+  std::string Stem;
+  int Fd;          // its lock, held
+  time_t Written;  // when the copy was last written
+};
+
+// Every copy left behind, claimed, newest first.
+static std::vector<LeftCopy> ClaimLeftCopies() {
+  std::vector<LeftCopy> left;
+  for (std::string stem : StemsInFolder()) {
     if (stem == Stem) continue;
     int fd = ClaimLeftCopy(stem);
     if (fd < 0) continue;
-    bool loaded = OfferCopy(stem);
-    LetGo(stem, fd);
-    if (loaded) break;
+    struct stat st;
+    left.push_back({stem, fd, stat((stem + CopySuffix).c_str(), &st) == 0 ? st.st_mtime : 0});
   }
+  std::stable_sort(left.begin(), left.end(), [](const LeftCopy& a, const LeftCopy& b) { return a.Written > b.Written; });
+  return left;
+}
+
+// What was done with many copies, counted for one report.
+struct ManyDone {
+  int Kept = 0, KeptBeside = 0, Failed = 0, SetAside = 0, Newer = 0;
+};
+
+static void ReportMany(const ManyDone& done) {
+  std::string what = std::to_string(done.Kept + done.KeptBeside) + " Bilder als ANSI-Dateien gesichert.";
+  std::string why;
+  auto add = [&why](int n, const char* text) {
+    if (n > 0) why += (why.empty() ? "" : ", ") + std::to_string(n) + text;
+  };
+  add(done.KeptBeside, " mit Kopie");
+  add(done.Failed, " nicht sicherbar");
+  add(done.SetAside, " beschädigt");
+  add(done.Newer, " von neuerer Version");
+  ErrorBoxLines(what.c_str(), why.empty() ? "Im Ordner der Wiederherstellungskopien." : (why + ".").c_str());
+}
+
+// One question for them all: "OK" loads the newest, and every other copy is kept as an ANSI
+// file as "Abbruch" keeps one; one box then says what became of them.
+static void OfferMany(const std::vector<LeftCopy>& left) {
+  std::string what = std::to_string(left.size()) + " Bilder zum Wiederherstellen gefunden.";
+  bool load = WarningBox(what.c_str(), "OK: das neueste laden, die übrigen sichern.") == 1;
+  ManyDone done;
+  for (const LeftCopy& c : left) {
+    RecoveryFault fault = ReadOffered(c.Stem);
+    if (fault == RecoveryFault::Newer) {
+      done.Newer += TellNewerOnce(c.Stem);
+    } else if (fault != RecoveryFault::None) {
+      done.SetAside += !SetAside(c.Stem).empty();
+    } else if (load) {
+      LoadCopy(c.Stem, Offered);
+      load = false;
+    } else {
+      int error = pc::DosOk;
+      Kept kept = KeepAsAnsi(c.Stem, Offered, error);
+      (kept == Kept::Exactly ? done.Kept : kept == Kept::BesideItsCopy ? done.KeptBeside : done.Failed)++;
+    }
+  }
+  ReportMany(done);
+}
+
+void OfferRecoveredPictures() {
+  if (Folder.empty() || !FolderUsable()) return;
+  std::vector<LeftCopy> left = ClaimLeftCopies();
+  if (left.size() > OfferedOneByOne) {
+    OfferMany(left);
+  } else {
+    for (const LeftCopy& c : left)
+      if (OfferCopy(c.Stem)) break;
+  }
+  for (const LeftCopy& c : left) LetGo(c.Stem, c.Fd);
   WaitForRelease();  // the press that answered is no press on the canvas
 }

@@ -39,7 +39,10 @@ std::string RecoveryCopyPath();
 // Copies whose editor no longer runs, one after the other: "OK" loads one into the canvas and
 // ends the offers; "Abbruch" keeps it as an ANSI file in the folder (and the copy itself beside
 // it when that file cannot hold the picture exactly) and offers the next. One
-// that cannot be read back whole is reported and set aside under another name.
+// that cannot be read back whole is reported and set aside under another name; one of a newer
+// version stays for it, said at one start. More than a few are answered with one question (OK
+// loads the newest, the others are kept as ANSI files) and one report. A copy whose lock is
+// no file (a link, a folder) moves under a lock of its own first.
 void OfferRecoveredPictures();
 
 // --- The file ---

@@ -5,12 +5,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -466,8 +468,6 @@ TEST_F(Recovery, ACopyOfTheFirstFormatStillLoadsWithoutAttributes) {
 
 TEST_F(Recovery, ACopyThatCannotBeReadBackIsReportedAndSetAsideAndTheNextIsStillOffered) {
   std::string good = PatternCopy();
-  std::string newer = good;
-  newer[8] = RecoveryVersion + 1;
   std::string flipped = good;
   flipped[2000] ^= 1;
   struct Case {
@@ -477,7 +477,6 @@ TEST_F(Recovery, ACopyThatCannotBeReadBackIsReportedAndSetAsideAndTheNextIsStill
       {"empty", ""},
       {"truncated", good.substr(0, good.size() / 2)},
       {"a flipped bit", flipped},
-      {"of a newer version", newer},
       {"no copy at all", "\x1B[31mHallo\r\n"},
   };
   for (const Case& c : cases) {
@@ -562,6 +561,98 @@ TEST_F(Recovery, AFolderThatCannotBeMadeIsToldAtStartUpAndTheEditorGoesOn) {
   EXPECT_EQ(CharPlane[0][0], 'x');
 }
 
+// A copy of a newer version was set aside as damaged, out of that version's reach: it stays
+// where that version looks, and the user hears of it at one start only.
+TEST_F(Recovery, ANewerVersionsCopyIsLeftForThatVersionAndToldOnce) {
+  std::string newer = PatternCopy();
+  newer[8] = RecoveryVersion + 1;
+  PutLeftCopy("bild-aaaaaa.recovery", newer);
+  for (int start = 0; start < 2; start++) {
+    SCOPED_TRACE(start == 0 ? "first start" : "second start");
+    Begin();
+    AfterAbout();
+    Screen box;
+    CaptureAt(box);
+    if (start == 0) Answer(KeyEnter);
+    hl::Type("x");
+    ASSERT_EQ(RunEditor(), 0);
+    EXPECT_EQ(Pixel(box, 300, 150) == 9, start == 0) << "the box that tells";
+    if (start == 0) EXPECT_TRUE(ErrorBoxSays(box, "Sie bleibt für diese Version liegen."));
+    EXPECT_EQ(CharPlane[0][0], 'x') << "nothing loaded";
+    EXPECT_EQ(ReadHost(state + "/bild-aaaaaa.recovery"), newer);
+    EXPECT_TRUE(Named(".defekt").empty());
+  }
+}
+
+// A copy whose lock file was a link or a folder could not be locked, so it was never offered
+// nor reported: it moves under a lock of its own and is offered.
+TEST_F(Recovery, ACopyWhoseLockIsALinkOrAFolderIsOffered) {
+  std::string good = PatternCopy();
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> makeLock;
+  } cases[] = {
+      {"a dangling link", [](const std::string& lock) { std::filesystem::create_symlink("/nowhere/x", lock); }},
+      {"a link to a file", [this](const std::string& lock) {
+         WriteHost(scratch.Host("other"), "");
+         std::filesystem::create_symlink(scratch.Host("other"), lock);
+       }},
+      {"a folder", [](const std::string& lock) { std::filesystem::create_directory(lock); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(state);
+    PutLeftCopy("bild-aaaaaa.recovery", good);
+    c.makeLock(state + "/bild-aaaaaa.lock");
+    Begin();
+    AfterAbout();
+    Answer(KeyEnter);
+    ASSERT_EQ(RunEditor(), 0);
+    EXPECT_EQ(CharPlane[5][5], good[26 + 5 * CanvasRows + 5]) << "offered and loaded";
+    EXPECT_FALSE(std::filesystem::exists(state + "/bild-aaaaaa.recovery"));
+    EXPECT_TRUE(std::filesystem::is_symlink(state + "/bild-aaaaaa.lock") ||
+                std::filesystem::is_directory(state + "/bild-aaaaaa.lock"))
+        << "the odd entry is left as it was";
+  }
+}
+
+// 120 copies left by killed editors took 141 answers, one offer after the other: many are
+// answered with one question, which loads the newest, and one report of the others kept.
+TEST_F(Recovery, ManyLeftCopiesAreAnsweredWithOneQuestionAndOneReport) {
+  constexpr int Left = 120;
+  std::string newest;
+  for (int k = 0; k < Left; k++) {
+    DrawPattern();
+    CharPlane[0][0] = static_cast<uint8_t>('A' + k % 26);
+    CharPlane[1][0] = static_cast<uint8_t>('0' + k / 26);
+    std::string bytes = EncodeRecovery();
+    char name[32];
+    std::snprintf(name, sizeof name, "bild-k%05d.recovery", k);
+    PutLeftCopy(name, bytes);
+    struct timeval times[2] = {{1700000000 + k * 60, 0}, {1700000000 + k * 60, 0}};
+    ASSERT_EQ(utimes((state + "/" + name).c_str(), times), 0);
+    if (k == 57) newest = bytes;
+  }
+  struct timeval later[2] = {{1800000000, 0}, {1800000000, 0}};
+  ASSERT_EQ(utimes((state + "/bild-k00057.recovery").c_str(), later), 0);
+  CanvasReset();
+  Begin();
+  AfterAbout();
+  Screen question, report;
+  CaptureAt(question);
+  Answer(KeyEnter);
+  hl::Wait(10);
+  CaptureAt(report);
+  Answer(KeyEnter);
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_TRUE(ErrorBoxSays(question, "OK: das neueste laden, die übrigen sichern."));
+  EXPECT_TRUE(ErrorBoxSays(report, "Im Ordner der Wiederherstellungskopien."));
+  EXPECT_EQ(CharPlane[0][0], 'A' + 57 % 26);
+  EXPECT_EQ(CharPlane[1][0], '0' + 57 / 26);
+  EXPECT_EQ(Named(".ans").size(), static_cast<size_t>(Left - 1));
+  for (const std::string& copy : Copies()) EXPECT_NE(copy.compare(0, 6, "bild-k"), 0) << copy;
+}
+
 // A picture taller than the screen goes into the copy whole, with the rows it showed, and
 // comes back whole; a cut or grown tail is refused.
 TEST_F(Recovery, ATallPictureComesBackWholeShownFromItsRow) {
@@ -592,7 +683,12 @@ TEST_F(Recovery, ATallPictureComesBackWholeShownFromItsRow) {
     seen = WholePicture();
     view = ViewRow;
   });
+  PressCtrl(0x1A, 0x2C);  // Ctrl+Z: the load is one step back
+  hl::Wait(2);
+  PictureRows undone;
+  hl::Then([&] { undone = WholePicture(); });
   ASSERT_EQ(RunEditor(), 0);
+  EXPECT_TRUE(SamePicture(undone, PictureRows(ShownRows, BlankRow()))) << "the blank picture before the load";
   EXPECT_EQ(Pixel(box, 250, 135), 9) << "the confirmation box's OK";
   EXPECT_EQ(view, 20);
   EXPECT_EQ(seen.size(), rows.size());
