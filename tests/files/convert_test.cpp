@@ -390,7 +390,12 @@ TEST_F(ConvertTool, ABatchFitsALowLimitOfOpenFilesAndNamesTheLimitWhereItStopsAF
     EXPECT_EQ(r.exitCode, 0) << jobs << ": " << r.err.substr(0, 300);
     EXPECT_EQ(ListHost(out).size(), 300u) << jobs;
   }
-  // Opened before the limit: with three files open, the input is the first that cannot be.
+  // Opened before the limit: with three files open, the input is the first that cannot be. The
+  // sanitizer build's converter cannot start under that limit: its runtime library is loaded
+  // through a descriptor of its own.
+#if defined(__SANITIZE_ADDRESS__)
+  return;
+#endif
   std::string command = "(ulimit -n 3; exec " ANSIMAL_BINARY_DIR "/ansimal-convert " + in + " " + dir + "/x.png) 2>" +
                         dir + "/stderr";
   int status = std::system(command.c_str());
