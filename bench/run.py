@@ -149,7 +149,7 @@ class XTest:
 class Editor:
     """build/ansimal in the window, with its presents read from the frame log as they come."""
 
-    def __init__(self, display, log, extra_env=None):
+    def __init__(self, display, log, extra_env=None, args=()):
         self.log_path = log
         if os.path.exists(log):
             os.remove(log)
@@ -160,7 +160,7 @@ class Editor:
                    XDG_STATE_HOME=os.path.join(home, "state"), XDG_CONFIG_HOME=os.path.join(home, "config"),
                    **(extra_env or {}))
         self.started_us = monotonic_us()
-        self.process = subprocess.Popen([EDITOR], cwd=OUT, env=env, stdout=subprocess.DEVNULL,
+        self.process = subprocess.Popen([EDITOR, *args], cwd=OUT, env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         self.presents = []  # (monotonic us when done, present us, fingerprint)
         self.pending = b""
@@ -363,6 +363,32 @@ def measure_way(display, fingerprint, way):
         editor.kill()
 
 
+def tall_picture():
+    """A picture of 9,999 rows, about 4 MB, as the tall picture benchmark makes it."""
+    path = os.path.join(OUT, "tall.ans")
+    with open(path, "wb") as f:
+        for y in range(9999):
+            row = bytearray()
+            for x in range(80):
+                if x % 5:
+                    row += b"\x1b[3%dm" % (1 + (x + y) % 7)
+                row.append(ord("A") + (x * 7 + y) % 26)
+            f.write(bytes(row) + b"\r\n")
+    return path
+
+
+def measure_tall_idle(display, fingerprint, xtest):
+    """Idle CPU and resident memory with a picture of 9,999 rows open (from the command line)."""
+    editor = Editor(display, os.path.join(OUT, "tall-frames.log"), args=(tall_picture(),))
+    try:
+        if not editor.wait_for(lambda: any(p[2] == fingerprint for p in editor.presents), 20):
+            raise RuntimeError("the editor never showed the main screen")
+        dismiss_about_box(editor, xtest)
+        return measure_idle(editor)
+    finally:
+        editor.kill()
+
+
 def measure_editor(display, fingerprint):
     results = {"startup": measure_startup(display, fingerprint),
                "ways": {way: measure_way(display, fingerprint, way) for way in ("surface", "renderer")}}
@@ -376,6 +402,8 @@ def measure_editor(display, fingerprint):
         results["keys"] = measure_keys(editor, xtest)
         presents = editor.presents
         results["present_ms_median"] = statistics.median(p[1] for p in presents) / 1000
+        editor.kill()
+        results["tall_idle"] = measure_tall_idle(display, fingerprint, xtest)
     finally:
         editor.kill()
         xtest.close()
@@ -613,6 +641,13 @@ def summary(gb, gpu, convert, batch, editor, load):
                     "over %.1f s, %d presents" % (i["seconds"], i["presents"])))
     rows.append(row("editor idle resident memory", "%.1f MB" % i["rss_mb"], "<= 30 MB", i["rss_mb"] / 30,
                     "peak %.1f MB (VmHWM)" % i["peak_mb"]))
+    t = editor.get("tall_idle")
+    if t:
+        rows.append(row("editor idle CPU, a picture of 9,999 rows open", "%.2f %% of a core" % t["cpu_percent"],
+                        "<= 0.3 %", t["cpu_percent"] / 0.3, "over %.1f s, %d presents; opened from the command line"
+                        % (t["seconds"], t["presents"])))
+        rows.append(row("editor idle resident memory, 9,999 rows open", "%.1f MB" % t["rss_mb"], "<= 30 MB",
+                        t["rss_mb"] / 30, "peak %.1f MB (VmHWM)" % t["peak_mb"]))
     for way, w in editor["ways"].items():
         rows.append(row("editor drawing through the %s" % way,
                         "first frame %.0f ms, idle %.1f MB, %.2f %% CPU" % (w["first_present_ms"], w["rss_mb"],
@@ -649,13 +684,25 @@ def summary(gb, gpu, convert, batch, editor, load):
                     note="the machine's own ceiling for -j %d: %d conversions painted and encoded in memory,"
                     " %.0f ms against %.0f ms in one process; a plain loop over buffers of the same size %.0f %%"
                     % (most, SCALING_FILES, probe[most][0], probe[1][0], 100 * loop_eff)))
+    tall_open, tall_scroll = gb.get("BM_OpenAndShowTallPicture"), gb.get("BM_PageScrollTallPicture")
+    if tall_open and "open_ms" in tall_open:
+        rows.append(row("open and show a picture of 9,999 rows (%.1f MB)" % tall_open["file_MB"],
+                        "%.1f ms = %.0fx memchr" % (tall_open["open_ms"], tall_open["reader_vs_memchr"]), "<= 50 ms",
+                        tall_open["open_ms"] / 50, "ReadAnsi through the DOS layer and the first 30 rows painted,"
+                        " headless; a memchr over the same bytes %.3f ms" % tall_open["memchr_ms"]))
+    if tall_scroll and "exchange_us" in tall_scroll:
+        rows.append(row("page scroll beyond its repaint", "%.2f us = %.3f %% of a retrace"
+                        % (tall_scroll["exchange_us"], tall_scroll["exchange_retrace_percent"]),
+                        "<= 0.5 % of a retrace", tall_scroll["exchange_retrace_percent"] / 0.5,
+                        "30 rows exchanged between the picture and the canvas planes; the repaint it needs"
+                        " %.1f us" % tall_scroll["repaint_us"]))
     tdf = gb.get("BM_ChooseTdfFileAndStamp48Letters")
     if tdf and "ms_per_choice" in tdf:
         rows.append(row("TheDraw file of 34 fonts chosen, 48 letters stamped", "%.2f ms" % tdf["ms_per_choice"],
                         "<= 5 ms", tdf["ms_per_choice"] / 5,
                         "%.0f bytes read through the DOS layer, every glyph checked, the last font made current,"
                         " 48 glyphs of 30 x 12 stamped" % tdf["file_bytes"]))
-    shown = {"BM_ChooseTdfFileAndStamp48Letters", "BM_CanvasRedrawRows", "BM_MemsetCanvasPixels", "BM_MemsetFramebuffer", "BM_WindowPresentNewFrame",
+    shown = {"BM_OpenAndShowTallPicture", "BM_PageScrollTallPicture", "BM_ChooseTdfFileAndStamp48Letters", "BM_CanvasRedrawRows", "BM_MemsetCanvasPixels", "BM_MemsetFramebuffer", "BM_WindowPresentNewFrame",
              "BM_WindowPresentOneRow", "BM_WindowPresentSameFrame", "BM_WindowIdleCpu", "BM_WindowKeyToScreen",
              "BM_UndoRedoWholeCanvasStep", "BM_StepRecordingThatKeepsNothing", "BM_ThousandTypedCharacters"}
     for name, run in sorted(gb.items()):

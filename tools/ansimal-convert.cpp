@@ -95,6 +95,25 @@ static int Fail(const std::string& message) {
   return 1;
 }
 
+// A line on stderr about an output that was written all the same.
+static void Warn(const std::string& message) {
+  std::fprintf(stderr, "ansimal-convert: warning: %s\n", pc::PrintableName(message).c_str());
+}
+
+// Characters that no file holds as characters (other programs end the file or a row at them,
+// or start a sequence): written as they are, as the editor's "OK" writes them, and named.
+static void WarnUnstorable(const std::string& out) {
+  std::string lost = UnstorableChars();
+  if (lost.empty()) return;
+  std::string names;
+  for (char ch : lost) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, " %02Xh", static_cast<uint8_t>(ch));
+    names += hex;
+  }
+  Warn(out + ": other programs read the characters" + names + " as the end of the file or a row, or as a sequence");
+}
+
 // The end of the open file, where a SAUCE record would be, and how many bytes before it are
 // the picture.
 static SauceFound ReadSauceTail(int fd, Sauce& s, uint64_t& pictureBytes) {
@@ -211,6 +230,7 @@ static int Convert(const std::string& in, const std::string& out) {
   bool ok = kind == ".ans"   ? WriteBytes(out, WithSauce(EncodeAnsi(), InSauce, WrittenRows()), error)
             : kind == ".txt" ? WriteBytes(out, EncodePlainText(), error)
                              : WriteCanvasPng(out, error);
+  if (ok && kind != ".png") WarnUnstorable(out);
   return ok ? 0 : Fail(error);
 }
 

@@ -274,9 +274,86 @@ var AnsimalPage = (function () {
     return new Promise((resolve) => fs.syncfs(false, (err) => resolve(!err)));
   }
 
+  // --- C: shared by the tabs ---
+
+  // Each tab holds C: in memory; IndexedDB holds it for all of them. A sync merges the two path
+  // by path: the newer side wins, and a path that one side lacks is removed from the other only
+  // when this tab had it at its last sync (so it was removed since); otherwise it is new and is
+  // copied over. A save thus adds or replaces only what it wrote, and never removes what another
+  // tab stored. The file system's own sync (after a save's fsync, on persist) comes here too.
+  let known = new Set();           // paths of C: that both sides held after the last sync
+  let syncing = Promise.resolve(); // syncs run one after the other
+
+  function both(f, ...args) {
+    return new Promise((resolve, reject) => f(...args, (err, out) => (err ? reject(err) : resolve(out))));
+  }
+
+  // Which paths go which way.
+  function plan(local, remote) {
+    const p = { toLocal: [], toRemote: [], dropLocal: [], dropRemote: [], kept: new Set() };
+    for (const path of new Set([...Object.keys(local.entries), ...Object.keys(remote.entries)])) {
+      const l = local.entries[path], r = remote.entries[path];
+      if (l && r) {
+        const lt = l.timestamp.getTime(), rt = r.timestamp.getTime();
+        if (lt > rt) p.toRemote.push(path);
+        else if (rt > lt) p.toLocal.push(path);
+      } else if (l) {
+        (known.has(path) ? p.dropLocal : p.toRemote).push(path);
+      } else {
+        (known.has(path) ? p.dropRemote : p.toLocal).push(path);
+      }
+    }
+    const dropped = new Set([...p.dropLocal, ...p.dropRemote]);
+    for (const path of [...Object.keys(local.entries), ...Object.keys(remote.entries)])
+      if (!dropped.has(path)) p.kept.add(path);
+    return p;
+  }
+
+  // One readwrite transaction: folders made before their files, files removed before their
+  // folders. A removal that fails (a folder another tab filled meanwhile) leaves the path.
+  function apply(db, p) {
+    return new Promise((resolve, reject) => {
+      const tx = db.transaction([idbfs.DB_STORE_NAME], "readwrite");
+      const store = tx.objectStore(idbfs.DB_STORE_NAME);
+      let failed = null;
+      const must = (err) => err && !failed && (failed = err);
+      tx.oncomplete = () => (failed ? reject(failed) : resolve());
+      tx.onerror = (e) => {
+        e.preventDefault();
+        reject(tx.error);
+      };
+      for (const path of p.toLocal.sort())
+        idbfs.loadRemoteEntry(store, path, (err, entry) => (err ? must(err) : idbfs.storeLocalEntry(path, entry, must)));
+      for (const path of p.toRemote.sort())
+        idbfs.loadLocalEntry(path, (err, entry) => (err ? must(err) : idbfs.storeRemoteEntry(store, path, entry, must)));
+      for (const path of p.dropLocal.sort().reverse()) idbfs.removeLocalEntry(path, () => {});
+      for (const path of p.dropRemote.sort().reverse()) idbfs.removeRemoteEntry(store, path, () => {});
+    });
+  }
+
+  async function merge(mount) {
+    const local = await both(idbfs.getLocalSet, mount);
+    const remote = await both(idbfs.getRemoteSet, mount);
+    const p = plan(local, remote);
+    if (p.toLocal.length + p.toRemote.length + p.dropLocal.length + p.dropRemote.length) await apply(remote.db, p);
+    known = p.kept;
+  }
+
+  function mergeInTurn(mount) {
+    const run = syncing.then(() => merge(mount));
+    syncing = run.catch(() => {});
+    return run;
+  }
+
+  // What other tabs stored, before the program lists a folder.
+  function syncC() {
+    return mergeInTurn(fs.lookupPath(CFolder).node.mount).catch(() => {});
+  }
+
   async function mount(FS, IDBFS) {
     fs = FS;
     idbfs = IDBFS;
+    IDBFS.syncfs = (m, populate, callback) => mergeInTurn(m).then(() => callback(null), callback);
     FS.mkdir(CFolder);
     FS.mount(IDBFS, {}, CFolder);
     await new Promise((resolve) => FS.syncfs(true, resolve));
@@ -329,7 +406,8 @@ var AnsimalPage = (function () {
     return out;
   }
 
-  function showFileList() {
+  async function showFileList() {
+    await syncC();
     const list = document.getElementById("files");
     list.replaceChildren();
     for (const path of filesOfC()) {
@@ -438,7 +516,7 @@ var AnsimalPage = (function () {
 
   return {
     flagEventsAt: (address) => (eventFlag = address),
-    start, mount, wait, takeEvent, viewSize, present, screenshot, tone, programState, setClipboard,
+    start, mount, syncC, wait, takeEvent, viewSize, present, screenshot, tone, programState, setClipboard,
     clipboard: () => clipText,
     ended: endedPage,
     // For the tests and benchmarks: what the page holds, without going through the program.
@@ -454,5 +532,9 @@ var AnsimalPage = (function () {
     keepShots: (on) => (shotsKept = on ? [] : null),
     takeShot: () => (shotsKept && shotsKept.length ? shotsKept.shift() : null),
     putFiles, filesOfC, persist,
+    removeFile: (path) => {
+      fs.unlink(path);
+      return persist();
+    },
   };
 })();

@@ -218,7 +218,9 @@ static void TakeCanvas(RecoveredPicture& r) {
   r.Others.insert(r.Others.end(), rows.begin() + ViewRow + ShownRows, rows.end());
 }
 
+// An undo step open around it keeps a taller picture whole before the planes change.
 static void PutCanvas(const RecoveredPicture& r) {
+  if (PictureTall() || !r.Others.empty()) KeepPictureForUndo();
   std::memcpy(CharPlane, r.Chars, PlaneBytes);
   std::memcpy(ForePlane, r.Fores, PlaneBytes);
   std::memcpy(BackPlane, r.Backs, PlaneBytes);

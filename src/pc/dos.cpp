@@ -17,6 +17,7 @@
 
 #include "pc/cp437.h"
 #include "pc/dos_host.h"
+#include "pc/host.h"
 #include "pc/safe_save.h"
 
 namespace pc {
@@ -528,6 +529,8 @@ static int Report(DosSearch& s) {
 
 int DosFindFirst(const std::string& pathWithMask, uint8_t attrMask, DosSearch& s) {
   DosFindClose(s);
+  // A listing shows what other instances saved up to now.
+  if (CurrentHost().SyncFiles) CurrentHost().SyncFiles();
   std::vector<Found> found;
   if (int e = Gather(pathWithMask, attrMask, found)) return e;
   if (found.empty()) return DosNoMoreFiles;

@@ -102,6 +102,24 @@ TEST_F(ConvertTool, ColouredBlanksAtARowsEndSurviveAConversionOntoItself) {
   EXPECT_EQ(DecodedRow(d, 1).Backs[20], 0);
 }
 
+// A lone LF and ESC come back from a file for this reader, but other programs take them for a
+// row's end and a sequence: the conversion writes them as they are and names them; a PNG holds
+// them as pictures and says nothing.
+TEST_F(ConvertTool, CharactersNoFileHoldsAreWrittenAndNamed) {
+  const std::string art = dir + "/steuer.ans";
+  WriteHost(art, "a\nb\x1B" "c\r\n");
+  struct Case {
+    const char* out;
+    bool warned;
+  } cases[] = {{"/out.ans", true}, {"/out.txt", true}, {"/out.png", false}};
+  for (const Case& c : cases) {
+    ToolRun r = Convert(dir, art + " " + dir + c.out);
+    EXPECT_EQ(r.exitCode, 0) << c.out << ": " << r.err;
+    EXPECT_EQ(r.err.find("0Ah 1Bh") != std::string::npos, c.warned) << c.out << ": " << r.err;
+  }
+  EXPECT_EQ(ReadHost(dir + "/out.txt"), "a\nb\x1B" "c \r\n");
+}
+
 TEST_F(ConvertTool, PngIsTheCanvasAsTheEditorPaintsIt) {
   ToolRun r = Convert(dir, in + " " + dir + "/out.png");
   ASSERT_EQ(r.exitCode, 0) << r.err;

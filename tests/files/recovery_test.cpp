@@ -683,7 +683,12 @@ TEST_F(Recovery, ATallPictureComesBackWholeShownFromItsRow) {
     seen = WholePicture();
     view = ViewRow;
   });
+  PressCtrl(0x1A, 0x2C);  // Ctrl+Z: the load is one step back
+  hl::Wait(2);
+  PictureRows undone;
+  hl::Then([&] { undone = WholePicture(); });
   ASSERT_EQ(RunEditor(), 0);
+  EXPECT_TRUE(SamePicture(undone, PictureRows(ShownRows, BlankRow()))) << "the blank picture before the load";
   EXPECT_EQ(Pixel(box, 250, 135), 9) << "the confirmation box's OK";
   EXPECT_EQ(view, 20);
   EXPECT_EQ(seen.size(), rows.size());

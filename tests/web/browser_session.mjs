@@ -54,10 +54,13 @@ const context = await chromium.launchPersistentContext(profile, {
   args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
          "--disable-component-update", "--disable-sync", "--force-color-profile=srgb"],
 });
-const page = context.pages()[0] || (await context.newPage());
+let page = context.pages()[0] || (await context.newPage());  // the tab the steps drive
 const pageErrors = [];
-page.on("pageerror", (e) => pageErrors.push(e.message));
-page.on("console", (m) => m.type() === "error" && pageErrors.push(m.text()));
+function watchErrors(tab) {
+  tab.on("pageerror", (e) => pageErrors.push(e.message));
+  tab.on("console", (m) => m.type() === "error" && pageErrors.push(m.text()));
+}
+watchErrors(page);
 
 let failed = false;
 async function fail(what) {
@@ -231,6 +234,61 @@ async function startPage(how) {
   await page.evaluate(() => AnsimalPage.keepShots(true));
 }
 
+// --- Two tabs, one C: ---
+
+// A new tab of the page; one that is to be driven has its About box dismissed.
+async function newTab(driven) {
+  page = await context.newPage();
+  watchErrors(page);
+  await startPage(() => page.goto(url));
+  if (driven) await dismissAbout();
+  return page;
+}
+
+// Ctrl+S, the name, "Ansi", from a tab whose cursor is at (0, 0).
+async function saveAs(name) {
+  await type("x");
+  await key("Control+s");
+  await enterFileName(name);
+  await waitPixels("format box open", [205, 145, Dark], [268, 140, Middle]);
+  await click(290, 134);  // "Ansi"
+  await waitPixels(`${name} saved`, [205, 145, Black], [444, 190, Black]);
+}
+
+async function filesOf(tab) {
+  return (await tab.evaluate(() => AnsimalPage.filesOfC())).sort().join(" ");
+}
+
+// Tab B saves b.ans, then tab A, open since before that, saves a.ans: a fresh tab finds both
+// besides the files of before; tab A's next folder listing shows a file B stored after; a file
+// removed in one tab goes from C: alone.
+async function twoTabs() {
+  const a = await newTab(true), b = await newTab(true);
+  const before = await filesOf(b);
+  page = b;
+  await saveAs("b.ans");
+  page = a;
+  await saveAs("a.ans");
+  const fresh = await newTab(false);
+  const all = [before, "/c/a.ans", "/c/b.ans"].join(" ").split(" ").sort().join(" ");
+  if ((await filesOf(fresh)) !== all) await fail(`a fresh tab lists ${await filesOf(fresh)}, wanted ${all}`);
+  log(`a fresh tab lists both tabs' saves: ${all}`);
+  await b.evaluate(() => AnsimalPage.putFiles([new File(["c"], "c.ans")]));
+  page = a;
+  await key("Control+o");  // "Öffnen...": the dialog lists C:
+  await waitSome("file dialog open", 320, 84, 416, 97, White);
+  if (!(await filesOf(a)).includes("/c/c.ans")) await fail(`after its listing tab A holds ${await filesOf(a)}`);
+  await click(400, 62);  // "Abbruch"
+  await waitPixels("dialog gone", [205, 145, Black], [444, 190, Black]);
+  log("tab A's next listing shows what tab B stored");
+  await fresh.evaluate(() => AnsimalPage.removeFile("/c/hoch.ans"));
+  await b.evaluate(() => AnsimalPage.syncC());
+  const left = (all + " /c/c.ans").split(" ").filter((f) => f !== "/c/hoch.ans").sort().join(" ");
+  for (const [name, tab] of [["B", b], ["fresh", fresh], ["another fresh", await newTab(false)]])
+    if ((await filesOf(tab)) !== left) await fail(`after a removal tab ${name} holds ${await filesOf(tab)}, wanted ${left}`);
+  log("a file removed in one tab goes from C: alone");
+}
+
 try {
   await page.addInitScript(() => (window.AnsimalKeepFrames = 60));
   await startPage(() => page.goto(url));
@@ -361,6 +419,28 @@ try {
   const dropped = await page.evaluate(() => AnsimalPage.filesOfC());
   if (!dropped.includes("/c/drop.ans")) await fail(`after the drop C: holds ${dropped}`);
 
+  // A picture of 59 rows, dropped: PgDn shows rows 30-58, the wheel scrolls three rows a notch.
+  // Rows 0-29 begin with a blank on blue, rows 30-58 with one on red, row 58 has one on green.
+  let tall = "";
+  for (let y = 0; y < 59; y++)
+    tall += (y < 30 ? "\x1b[44m x" : "\x1b[41m \x1b[40mx") + (y === 58 ? "\x1b[42m \x1b[40mx" : "") + "\x1b[40m\r\n";
+  await page.evaluate((text) => {
+    const dt = new DataTransfer();
+    dt.items.add(new File([new TextEncoder().encode(text)], "tall.ans"));
+    document.dispatchEvent(new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }));
+  }, tall);
+  const Red = "ff0000", Blue = "0000ff";
+  await waitPixels("the tall picture opened at its first rows", [4, 22, Blue], [4, 246, Blue]);
+  await key("PageDown");
+  await waitPixels("PgDn: rows 30-58", [4, 22, Red], [4, 238, Red], [20, 238, Green], [4, 246, Black]);
+  const rows = await downloadedShot();
+  fs.renameSync(path.join(evidence, rows.name), path.join(evidence, "rows-30-58.png"));
+  await move(320, 130);
+  await page.mouse.wheel(0, 100);
+  await waitPixels("the wheel a notch down: three rows more", [20, 214, Green], [4, 222, Black]);
+  await page.mouse.wheel(0, -100);
+  await waitPixels("the wheel a notch up again", [20, 238, Green], [4, 22, Red]);
+
   // Ctrl+Shift+V pastes the desktop's text; a change not saved yet, so leaving asks first.
   await clickCell(5, 5);
   await page.evaluate(() => navigator.clipboard.writeText("Gr\u00fc\u00dfe"));
@@ -378,6 +458,7 @@ try {
   await page.waitForEvent("close", { timeout: Timeout }).catch(() => {});
   if (asked !== "beforeunload") await fail(`leaving with an unsaved change asked ${asked || "nothing"}`);
   log("leaving with an unsaved change asks first");
+  await twoTabs();
   if (pageErrors.length) await fail(`the page reported: ${pageErrors.join("; ")}`);
 } catch (e) {
   console.error(`FAIL: ${e.message}`);

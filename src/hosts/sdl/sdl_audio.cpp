@@ -9,6 +9,8 @@
 
 #include <atomic>
 
+#include "hosts/sdl/sdl_state.h"
+
 namespace pc::sdl {
 
 namespace {
@@ -16,28 +18,22 @@ constexpr int WantedRate = 48000;     // samples a second
 constexpr Uint16 BufferSamples = 1024;
 constexpr float Amplitude = 0.15f;    // loud enough to hear, not to hurt
 
-enum class State { Closed, Open, Unavailable };
-
-State Device = State::Closed;
-SDL_AudioDeviceID DeviceId = 0;
-int Rate = WantedRate;                // what the device granted
-std::atomic<int> Hz{0};               // tone playing, 0 for silence
-double Phase = 0;                     // position in the wave's period, 0..1 (audio thread)
+AudioState& A = State().audio;  // the window host's record, its sound part
 }  // namespace
 
 static void Fill(void*, Uint8* stream, int len) {
   float* out = reinterpret_cast<float*>(stream);
   int samples = len / static_cast<int>(sizeof(float));
-  int hz = Hz.load(std::memory_order_relaxed);
-  if (hz <= 0 || hz * 2 > Rate) {  // silence, or above what the rate can carry
+  int hz = A.Hz.load(std::memory_order_relaxed);
+  if (hz <= 0 || hz * 2 > A.Rate) {  // silence, or above what the rate can carry
     for (int i = 0; i < samples; i++) out[i] = 0;
     return;
   }
-  double step = static_cast<double>(hz) / Rate;
+  double step = static_cast<double>(hz) / A.Rate;
   for (int i = 0; i < samples; i++) {
-    out[i] = Phase < 0.5 ? Amplitude : -Amplitude;
-    Phase += step;
-    if (Phase >= 1) Phase -= 1;
+    out[i] = A.Phase < 0.5 ? Amplitude : -Amplitude;
+    A.Phase += step;
+    if (A.Phase >= 1) A.Phase -= 1;
   }
 }
 
@@ -67,12 +63,12 @@ static bool OpenDevice() {
   want.channels = 1;
   want.samples = BufferSamples;
   want.callback = Fill;
-  DeviceId = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (DeviceId == 0) {
+  A.DeviceId = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (A.DeviceId == 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  Rate = have.freq;
+  A.Rate = have.freq;
   return true;
 }
 
@@ -84,23 +80,23 @@ static bool Open() {
 }
 
 void Tone(int hz) {
-  Hz.store(hz > 0 ? hz : 0, std::memory_order_relaxed);
+  A.Hz.store(hz > 0 ? hz : 0, std::memory_order_relaxed);
   if (hz <= 0) {
-    if (Device == State::Open) SDL_PauseAudioDevice(DeviceId, 1);
+    if (A.Device == AudioDevice::Open) SDL_PauseAudioDevice(A.DeviceId, 1);
     return;
   }
-  if (Device == State::Closed) Device = Open() ? State::Open : State::Unavailable;
-  if (Device == State::Open) SDL_PauseAudioDevice(DeviceId, 0);
+  if (A.Device == AudioDevice::Closed) A.Device = Open() ? AudioDevice::Open : AudioDevice::Unavailable;
+  if (A.Device == AudioDevice::Open) SDL_PauseAudioDevice(A.DeviceId, 0);
 }
 
 void CloseAudio() {
-  if (Device == State::Open) {
-    SDL_CloseAudioDevice(DeviceId);
+  if (A.Device == AudioDevice::Open) {
+    SDL_CloseAudioDevice(A.DeviceId);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
-  Device = State::Closed;
-  DeviceId = 0;
-  Hz.store(0);
+  A.Device = AudioDevice::Closed;
+  A.DeviceId = 0;
+  A.Hz.store(0);
 }
 
 }  // namespace pc::sdl

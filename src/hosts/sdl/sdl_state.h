@@ -1,9 +1,10 @@
 // The window host's state, all of it in one record reached through State(): the window and the
-// frames it shows (sdl_video.cpp), time, presents and the frame log (sdl_host.cpp). Only the
-// window host's own files see it.
+// frames it shows (sdl_video.cpp), time, presents and the frame log (sdl_host.cpp), the tone's
+// device (sdl_audio.cpp). Only the window host's own files see it.
 #pragma once
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -74,9 +75,20 @@ struct HostState {
   FILE* FrameLog = nullptr;                  // the file named by ANSIMAL_FRAME_LOG, if any
 };
 
+enum class AudioDevice { Closed, Open, Unavailable };
+
+struct AudioState {
+  AudioDevice Device = AudioDevice::Closed;
+  SDL_AudioDeviceID DeviceId = 0;
+  int Rate = 0;                         // samples a second the device granted, once open
+  std::atomic<int> Hz{0};               // tone playing, 0 for silence
+  double Phase = 0;                     // position in the wave's period, 0..1 (audio thread)
+};
+
 struct SdlState {
   VideoState video;
   HostState host;
+  AudioState audio;
 };
 
 // The one place the window host's state is reached through.

@@ -26,6 +26,7 @@
 
 // clang-format off
 EM_ASYNC_JS(void, ansimal_mount, (), { await AnsimalPage.mount(FS, IDBFS); });
+EM_ASYNC_JS(void, ansimal_sync_files, (), { await AnsimalPage.syncC(); });
 EM_ASYNC_JS(int, ansimal_wait, (double ms, int untilInput), {
   return await AnsimalPage.wait(ms, untilInput);
 });
@@ -327,6 +328,7 @@ void StartWebHost() {
   host.Title = HostTitle;
   host.SetClipboard = HostSetClipboard;
   host.GetClipboard = HostGetClipboard;
+  host.SyncFiles = ansimal_sync_files;
   InstallHost(host);
   ansimal_flag_events(&W.EventsWaiting);
   W.EventsWaiting = 1;  // whatever the page queued before it knew the flag
