@@ -394,14 +394,26 @@ TEST_F(ConvertTool, ABatchFitsALowLimitOfOpenFilesAndNamesTheLimitWhereItStopsAF
     EXPECT_EQ(r.exitCode, 0) << jobs << ": " << r.err.substr(0, 300);
     EXPECT_EQ(ListHost(out).size(), 300u) << jobs;
   }
-  // The message where the limit stops a file names it (a run under a limit that low cannot
-  // even load the sanitizers' runtime, so the reason is looked at here).
+  // The message where the limit stops a file names it, also in the sanitizer build.
   struct rlimit limit;
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
   std::string named = "too many files open at once (the limit of open files, ulimit -n, is " +
                       std::to_string(limit.rlim_cur) + ")";
   EXPECT_EQ(pc::HostErrorReason(EMFILE), named);
   EXPECT_EQ(pc::SaveErrorReason(pc::DosTooManyOpenFiles), named);
+  // Opened before the limit: with three files open, the input is the first that cannot be. The
+  // sanitizer build's converter cannot start under that limit: its runtime library is loaded
+  // through a descriptor of its own.
+#if defined(__SANITIZE_ADDRESS__)
+  return;
+#endif
+  std::string command = "(ulimit -n 3; exec " ANSIMAL_BINARY_DIR "/ansimal-convert " + in + " " + dir + "/x.png) 2>" +
+                        dir + "/stderr";
+  int status = std::system(command.c_str());
+  ToolRun r = {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadHost(dir + "/stderr")};
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("too many files open at once (the limit of open files, ulimit -n, is 3)"), std::string::npos)
+      << r.err;
 }
 
 // The processes whose command line names this text (a batch's workers share their caller's).
