@@ -45,6 +45,10 @@ if(EXISTS ${GTEST_SOURCE_DIR}/CMakeLists.txt)
   # Faults made by the operating system (mount namespaces, full and read-only disks, killed
   # processes) need fork and mount, which a page's runtime has not.
   list(REMOVE_ITEM WASM_TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/files/save_faults_test.cpp)
+  # The collaboration server runs on the desktop only; so do the tests that start it.
+  list(FILTER WASM_TEST_SOURCES EXCLUDE REGEX "/tests/server/")
+  list(REMOVE_ITEM WASM_TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/support/room_server.cpp
+              ${CMAKE_SOURCE_DIR}/tests/joint/joint_session_test.cpp)
   foreach(test_src ${WASM_TEST_SOURCES})
     file(STRINGS ${test_src} uses_png REGEX "#include \"hosts/png.h\"")
     if(uses_png)

@@ -17,6 +17,7 @@
 #include "commands/commands.h"
 #include "commands/file_commands.h"
 #include "commands/menus.h"
+#include "joint/joint.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
 #include "ui/console.h"
@@ -232,6 +233,11 @@ static bool WaitForInput() {
     if (b == LeftAlone || b == RightAlone) return true;
     WheelWaiting += MouseWheel();
     if (WheelWaiting != 0) return true;
+    // What the room sends shows while this user only looks.
+    if (joint::JointNewsWaiting()) {
+      joint::JointSync();
+      UpdateWindowTitle();
+    }
   }
 }
 
@@ -250,9 +256,12 @@ void MainLoop() {
   ToggleCursorMark();
   for (;;) {
     ShowStatus();
+    joint::JointSync();
     UpdateWindowTitle();
     if (QuitFlag == 1) return;
-    if (!WaitForInput()) {
+    bool input = WaitForInput();
+    joint::HideOtherCursors();
+    if (!input) {
       // Taken like a menu command: entered with the pointer hidden, the mark left as it is.
       MouseHide();
       CloseRequestHandler();

@@ -21,6 +21,7 @@
 #include "files/file_dialog.h"
 #include "files/recovery.h"
 #include "files/sauce.h"
+#include "joint/joint.h"
 #include "pc/dos.h"
 #include "pc/host.h"
 #include "pc/signals.h"
@@ -56,6 +57,7 @@ void ResetProgramState() {
   FileCommandsReset();
   SauceReset();
   WindowTitleReset();
+  joint::JointReset();
 }
 
 void StartUp() {
@@ -115,6 +117,7 @@ int RunProgram(const std::string& startFile) {
     return 1;
   }
   StartUp();
+  joint::JointBegin();
   pc::RetraceWork = ProgramRetraceWork;
   AboutBox();
   CursorX = 0;
@@ -127,6 +130,7 @@ int RunProgram(const std::string& startFile) {
   OfferRecoveredPictures();
   MouseShow();
   MainLoop();
+  joint::JointFinish();
   EndRecovery();
   pc::RetraceWork = nullptr;
   ShutDown();

@@ -5,6 +5,7 @@
 #include "canvas/changes.h"
 #include "canvas/picture.h"
 #include "commands/file_commands.h"
+#include "joint/joint.h"
 #include "pc/cp437.h"
 #include "pc/host.h"
 
@@ -18,7 +19,7 @@ std::string WindowTitle() {
   if (PictureHasUnsavedChanges()) title += " *";
   if (PictureTall())
     title += " \u2013 Zeilen " + std::to_string(ViewRow) + "\u2013" + std::to_string(ViewRow + ShownRows - 1);
-  return title;
+  return title + joint::JointTitle();
 }
 
 void UpdateWindowTitle() {

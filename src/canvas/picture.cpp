@@ -118,6 +118,16 @@ bool DeletePictureRow(int y) {
   return true;
 }
 
+void SetStoredCell(int x, int y, uint8_t ch, uint8_t fore, uint8_t back, uint8_t attrs) {
+  if (y >= PictureMaxRows || (y >= ViewRow && y < ViewRow + ShownRows)) return;
+  if (y >= PictureHeight()) Rows.resize(y + 1, Blank);
+  PictureRow& r = Rows[y];
+  r.Chars[x] = ch;
+  r.Fores[x] = fore;
+  r.Backs[x] = back;
+  r.Attrs[x] = attrs;
+}
+
 int LastDrawnRow() {
   const PictureRows& rows = WholePicture();
   for (int y = PictureHeight() - 1; y > 0; y--)

@@ -53,5 +53,8 @@ void ShowRowsFrom(int first);
 // rows as they are now. False when no row lies below the view: then nothing changed, and the
 // canvas alone moves its rows.
 bool DeletePictureRow(int y);
+// A cell of a row the canvas does not show, written straight into the store (a change that came
+// from a shared room); the picture grows to hold the row. Shown rows go through the planes.
+void SetStoredCell(int x, int y, uint8_t ch, uint8_t fore, uint8_t back, uint8_t attrs);
 // The last row that shows something; 0 when there is none.
 int LastDrawnRow();

@@ -90,7 +90,10 @@ static size_t StepBytes(const Step& s) {
          s.tagAfter.capacity();
 }
 
+bool UndoKeepsOthersCells = false;
+
 void UndoReset() {
+  UndoKeepsOthersCells = false;
   Depth = 0;
   PictureKept = false;
   StartPicture = PictureRows();
@@ -275,6 +278,12 @@ static void RedrawBlockRows(const Marks& m) {
   if (m.x1 != NoMark) RedrawRows(m.y1, m.y2);
 }
 
+// Whether cell (x, y) holds one side of a record (char, foreground with attributes, background).
+static bool HoldsSide(int x, int y, const uint8_t* side) {
+  return CharPlane[x][y] == side[0] && ForeWithAttrs(ForePlane[x][y], AttrPlane[x][y]) == side[1] &&
+         BackPlane[x][y] == side[2];
+}
+
 // Brings the screen from the step's side `from` to its side `to` (before or after). The
 // cursor mark is shown at the cursor as it is now; a block marked since the step ended is
 // unmarked first, so that only the step's own cells need their pixels.
@@ -327,6 +336,12 @@ static void Apply(Step& s, bool toBefore) {
   for (const uint8_t* in = s.cells.data(); in < s.cells.data() + s.cells.size();) {
     int x = in[0], y = in[1];
     const uint8_t* cell = toBefore ? in + 2 : in + 5;
+    const uint8_t* left = toBefore ? in + 5 : in + 2;
+    if (UndoKeepsOthersCells && !HoldsSide(x, y, left)) {
+      uint8_t skipped[CellPixels];
+      in = DecodePixels(DecodePixels(in + 8, skipped), skipped);
+      continue;
+    }
     CharPlane[x][y] = cell[0];
     ForePlane[x][y] = cell[1] & ((1 << AttrShift) - 1);
     AttrPlane[x][y] = cell[1] >> AttrShift;

@@ -32,6 +32,9 @@ void RunAsStep(Fn&& fn) {
   fn();
 }
 
+// Set while others may change the picture too (a shared room): undo and redo then put back only
+// the cells that still hold what the step left there, and leave the others' later work alone.
+extern bool UndoKeepsOthersCells;
 // Called by the picture store before it changes rows outside the shown ones or shows others:
 // the open step then keeps the whole picture as it was, and its undo puts all of it back.
 // Without an open step it does nothing.

@@ -80,25 +80,31 @@ static bool TakePart(const std::string& in, size_t& at, std::string& part) {
   return true;
 }
 
+// The name goes with how it was written (Ctrl+S writes that way) and whether its file was cut.
 static std::string TakeTag() {
   std::string tag;
   PutPart(tag, PictureName);
+  PutPart(tag, std::string(1, static_cast<char>(PictureFormat)));
+  PutPart(tag, CutFile);
   PutPart(tag, PictureSauce.Present ? PictureSauce.Comments : "");
   PutPart(tag, PictureSauce.Present ? PictureSauce.Record : "");
   return tag;
 }
 
-// A tag that is not whole, or whose record is not one, changes nothing.
+// A tag that is not whole, or whose format or record is none, changes nothing.
 static void PutTag(const std::string& tag) {
   size_t at = 0;
-  std::string name;
+  std::string name, format, cut;
   Sauce s;
-  if (!TakePart(tag, at, name) || !TakePart(tag, at, s.Comments) || !TakePart(tag, at, s.Record) ||
-      at != tag.size())
+  if (!TakePart(tag, at, name) || !TakePart(tag, at, format) || !TakePart(tag, at, cut) ||
+      !TakePart(tag, at, s.Comments) || !TakePart(tag, at, s.Record) || at != tag.size())
     return;
+  if (format.size() != 1 || static_cast<uint8_t>(format[0]) > Ansi) return;
   s.Present = !s.Record.empty();
   if (s.Present && !SauceWhole(s)) return;
   PictureName = name;
+  PictureFormat = static_cast<uint8_t>(format[0]);
+  CutFile = cut;
   PictureSauce = s;
 }
 

@@ -3,6 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <deque>
+#include <mutex>
+
 #include "pc/dos.h"
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"
@@ -24,6 +28,10 @@ void NoAdvance(uint64_t) {}
 void NoPump() {}
 void NoTone(int) {}
 Host Installed = {NoTime, NoAdvance, NoPump, NoTone};
+// The room connection's reports, filled by the host's network thread.
+std::mutex NetLock;
+std::deque<NetEvent> NetEvents;
+std::atomic<bool> NetWaiting{false};
 }  // namespace
 
 void InstallHost(const Host& host) { Installed = host; }
@@ -55,6 +63,34 @@ bool TakeDroppedFile(std::string& path) {
   return true;
 }
 
+void HostNetEvent(NetEventKind kind, std::string text) {
+  std::lock_guard<std::mutex> hold(NetLock);
+  NetEvents.push_back({kind, std::move(text)});
+  NetWaiting = true;
+}
+
+bool NetEventWaiting() { return NetWaiting; }
+
+bool TakeNetEvent(NetEvent& e) {
+  if (!NetWaiting) return false;
+  std::lock_guard<std::mutex> hold(NetLock);
+  if (NetEvents.empty()) return NetWaiting = false;
+  e = std::move(NetEvents.front());
+  NetEvents.pop_front();
+  NetWaiting = !NetEvents.empty();
+  return true;
+}
+
+bool NetSend(const std::string& text) {
+  if (!Installed.NetSend) return false;
+  Installed.NetSend(text);
+  return true;
+}
+
+void NetLeave() {
+  if (Installed.NetLeave) Installed.NetLeave();
+}
+
 void (*RetraceWork)() = nullptr;
 uint64_t RetraceWorkDue = 0;
 
@@ -77,6 +113,11 @@ void ResetMachine() {
   CloseRequested = false;
   DropWaiting = false;
   DroppedPath.clear();
+  {
+    std::lock_guard<std::mutex> hold(NetLock);
+    NetEvents.clear();
+    NetWaiting = false;
+  }
   RetraceWorkDue = 0;
   ClockReset();
   VgaReset();

@@ -31,6 +31,10 @@ struct Host {
   // Brings the drives up to date with what other instances of the program stored meanwhile (the
   // browser's tabs, which share one store); none where the drives are the machine's own folders.
   void (*SyncFiles)() = nullptr;
+  // The connection to a shared picture's room, where the host made one: sends one message
+  // (kept until the connection is back, if it is down); Leave ends it for good.
+  void (*NetSend)(const std::string& text) = nullptr;
+  void (*NetLeave)() = nullptr;
 };
 
 void InstallHost(const Host& host);
@@ -47,6 +51,20 @@ void SetWindowTitle(const char* utf8);
 void HostFileDropped(const std::string& path);
 bool FileDropWaiting();
 bool TakeDroppedFile(std::string& path);
+
+// What the host's connection to a room reports, from any thread: it is open (the program then
+// joins), a message came, or it closed with the server's reason and is retried.
+enum class NetEventKind { Opened, Message, Closed };
+struct NetEvent {
+  NetEventKind kind;
+  std::string text;  // the message, or the reason the connection closed ("" when none was given)
+};
+void HostNetEvent(NetEventKind kind, std::string text);
+bool NetEventWaiting();
+bool TakeNetEvent(NetEvent& e);
+// Through the installed host; false where it has no connection.
+bool NetSend(const std::string& text);
+void NetLeave();
 
 // Called by the clock for every retrace that starts: applies queued mouse buttons, then runs
 // the program's retrace work, if it set any.

@@ -203,6 +203,31 @@ TEST(SaveFormats, TheNameAndTheRecordFollowUndoAndRedo) {
   }
 }
 
+// Ctrl+S writes the picture's file as it was read or saved: after "Öffnen" of a plain text is
+// undone, that is the ANSI file from before, with its record.
+TEST(SaveFormats, CtrlSAfterAnUndoneOpenWritesTheEarlierFileAsItWas) {
+  constexpr uint8_t CtrlZ = 0x1A, ScanZ = 0x2C, CtrlS = 0x13, ScanS = 0x1F;
+  ScratchFolder folder{"undone"};
+  const std::string record = "SAUCE00" + std::string(SauceRecordBytes - 7, '\0');
+  WriteHost(folder.Host("rec.ans"), HiFile + "\x1A" + record);
+  WriteHost(folder.Host("plain.txt"), "Nur Text\r\n");
+  Begin();
+  hl::Drop(folder.Host("rec.ans"));
+  hl::Wait(20);
+  hl::Type("y");
+  File(OpenItem);
+  EnterFileName("plain.txt");
+  PressCtrl(CtrlZ, ScanZ);
+  hl::Wait(5);
+  PressCtrl(CtrlS, ScanS);
+  hl::Wait(20);
+  ASSERT_EQ(RunEditor(), 0);
+  std::string saved = ReadHost(folder.Host("rec.ans"));
+  EXPECT_EQ(saved.substr(0, 11), "\x1B[37m\x1B[40my");
+  EXPECT_NE(saved.find("SAUCE00"), std::string::npos);
+  EXPECT_EQ(ReadHost(folder.Host("plain.txt")), "Nur Text\r\n");
+}
+
 TEST_F(FileCommands, OverwriteIsAskedAfterTheFormatAndAbbruchWritesNothing) {
   WriteHost(Host("alt.ans"), "old");
   hl::Type("Hi");

@@ -22,11 +22,11 @@ install_log=$(cat "$prefix.log")
 rm -f "$prefix.log"
 trap cleanup EXIT
 
-for f in bin/ansimal bin/ansimal-convert; do
+for f in bin/ansimal bin/ansimal-convert bin/ansimal-server; do
   [ -x "$prefix/$f" ] || fail "$f is not installed as a program"
 done
 for f in share/ansimal/fonts/{blocks,lines,shade}.chr share/ansimal/fonts/ansimal.tdf share/applications/ansimal.desktop \
-  share/man/man1/ansimal.1 share/man/man1/ansimal-convert.1; do
+  share/man/man1/ansimal.1 share/man/man1/ansimal-convert.1 share/man/man1/ansimal-server.1; do
   [ -s "$prefix/$f" ] || fail "$f is missing"
 done
 echo "programs, font modules, desktop entry and manual pages installed"
@@ -81,7 +81,7 @@ done
 echo "icons of 64, 128 and 256 pixels installed"
 
 if command -v man > /dev/null; then
-  for page in ansimal ansimal-convert; do
+  for page in ansimal ansimal-convert ansimal-server; do
     warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1" 2>&1 > /dev/null)
     [ -z "$warnings" ] || fail "$page.1 has roff warnings: $warnings"
   done

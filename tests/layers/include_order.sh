@@ -1,13 +1,14 @@
 #!/bin/bash
 # Each folder of src/ includes only itself and the folders below it, in the order
-# pc, ui, canvas, files, commands, textgen, app, hosts: the emulated PC at the bottom, the
-# hosts (and what only they use) above the whole program, seen only by the entry points.
+# pc, ui, canvas, joint, files, commands, textgen, app, hosts, server: the emulated PC at the
+# bottom, the hosts (and what only they use) above the whole program, seen only by the entry
+# points; the collaboration server's wing beside them, which no host and no program file sees.
 # A host's own folder (hosts/sdl, hosts/web, hosts/headless) counts as hosts. Prints every
 # include that reaches up.
 # Usage: include_order.sh SRC_DIR
 set -u
 src=${1:?usage: include_order.sh SRC_DIR}
-layers=(pc ui canvas files commands textgen app hosts)
+layers=(pc ui canvas joint files commands textgen app hosts server)
 rank() {
   local i
   for i in "${!layers[@]}"; do [[ ${layers[$i]} == "$1" ]] && { echo "$i"; return; }; done

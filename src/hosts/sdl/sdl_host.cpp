@@ -351,6 +351,12 @@ bool StartWindowHost(std::string& error) {
   return true;
 }
 
+void WakeWindowHost() {
+  SDL_Event e{};
+  e.type = SDL_USEREVENT;
+  SDL_PushEvent(&e);
+}
+
 void StopWindowHost() {
   if (!H.Running) return;
   H.Running = false;

@@ -11,6 +11,8 @@ namespace pc {
 // Opens the window and installs the host; false with a one-line reason when there is no display.
 bool StartWindowHost(std::string& error);
 void StopWindowHost();
+// Ends the window host's idle wait from any thread (a message came from the room).
+void WakeWindowHost();
 // What must happen before the process ends when the display goes away under it (the X server
 // ended or its connection broke: a logout, a crashed desktop). Nothing can be drawn or asked
 // then; after it the process ends at once, with exit code 1 and a line on stderr.

@@ -75,6 +75,7 @@ constexpr const char* CFolder = "/c";          // C: in the page's file system (
 
 enum EventType {
   NoEvent, KeyDown, KeyUp, PointerMove, Button, ViewModeKey, ScreenshotKey, ModsChanged, FileDropped, Wheel,
+  TextTyped,
 };
 
 // What the page shows besides the framebuffer; equal frames look the same.
@@ -243,6 +244,10 @@ static void Handle(int type, const int* ints, const char* text) {
       break;
     case FileDropped:  // already in C:, opened as a file dropped onto a window is
       HostFileDropped(text);
+      break;
+    case TextTyped:  // an input method's, a dead key's or a paste's, typed as keys type theirs
+      KeymapText(text);
+      KeymapEndOfEvents();
       break;
     default:
       break;
