@@ -6,7 +6,9 @@
 var AnsimalPage = (function () {
   const ScreenW = 640, ScreenH = 350;
   const EventKeyDown = 1, EventKeyUp = 2, EventMove = 3, EventButton = 4;
-  const EventViewMode = 5, EventScreenshot = 6, EventMods = 7, EventOpen = 8, EventWheel = 9, EventRoom = 10;
+  const EventViewMode = 5, EventScreenshot = 6, EventMods = 7, EventOpen = 8, EventWheel = 9;
+  const EventText = 10, EventRoom = 11;
+  const TextPiece = 100;     // characters of typed text an event carries: 4 UTF-8 bytes each fit
   const RoomOpened = 0, RoomMessage = 1, RoomClosed = 2;  // as pc::NetEventKind
   const FirstPause = 250, LongestPause = 8000;           // milliseconds between tries to connect
   const Modifiers = { ShiftLeft: 1, ShiftRight: 2, ControlLeft: 4, ControlRight: 8, AltLeft: 16, AltRight: 32 };
@@ -22,6 +24,7 @@ var AnsimalPage = (function () {
   let ended = false;
   let clipText = "";         // what the page last copied, or the desktop's text of a paste
   let pasteKey = null;       // Ctrl+Shift+V, held back until its paste event brings the text
+  let keys;                 // the hidden text field that holds the focus, so input methods work
   let stage, canvas, ctx, frame, frameCtx, prescaled, prescaledCtx, image;
   let audio = null, oscillator = null, gain = null;
   const tonesPlayed = [];    // frequencies asked for, for the tests
@@ -131,9 +134,24 @@ var AnsimalPage = (function () {
     return false;
   }
 
+  // A dead key, or a key an input method takes: the browser composes, and what it commits
+  // arrives as text of its own (onTextInput), as the desktop's input method hands it on.
+  function composing(e) {
+    return e.isComposing || e.key === "Dead" || e.keyCode === 229;
+  }
+
   function onKeyDown(e) {
     if (ended || e.target instanceof HTMLInputElement || e.metaKey) return;
     startAudioOnGesture();
+    if (e.key === "Escape" && !fileList().hidden) {
+      e.preventDefault();
+      closeFileList();
+      return;
+    }
+    if (composing(e)) {
+      if (e.code in Modifiers) held.add(e.code);
+      return;
+    }
     if (e.code in Modifiers) held.add(e.code);
     const event = { type: EventKeyDown, ints: [e.repeat ? 1 : 0, modBits(e)], text: e.code + "\t" + e.key };
     // Ctrl+Shift+V pastes: the browser's paste goes ahead so that its event brings the
@@ -154,11 +172,29 @@ var AnsimalPage = (function () {
     pasteKey = null;
   }
 
+  // Text pasted into the page other than by Ctrl+Shift+V (the browser's menu) is typed.
   function onPaste(e) {
     if (e.target instanceof HTMLInputElement || !e.clipboardData) return;
     e.preventDefault();
-    clipText = e.clipboardData.getData("text/plain");
+    const text = e.clipboardData.getData("text/plain");
+    if (!pasteKey) return typeText(text);
+    clipText = text;
     releasePasteKey();
+  }
+
+  // Text that came without a key event of its own is typed as keys type theirs; a line break
+  // as Enter.
+  function typeText(text) {
+    const chars = Array.from(text.replace(/\r?\n/g, "\r"));
+    for (let i = 0; i < chars.length; i += TextPiece)
+      push({ type: EventText, ints: [], text: chars.slice(i, i + TextPiece).join("") });
+  }
+
+  function onTextInput(e) {
+    if (e.type === "input" && e.isComposing) return;
+    const text = keys.value;
+    keys.value = "";
+    if (text && !ended) typeText(text);
   }
 
   function setClipboard(text) {
@@ -199,7 +235,7 @@ var AnsimalPage = (function () {
     if (e.type === "pointerdown") {
       startAudioOnGesture();
       canvas.setPointerCapture(e.pointerId);
-      canvas.focus();
+      keys.focus();
     }
     push({ type: EventMove, ints: [lastX, lastY] });
     if (e.buttons !== buttons) pointerButtons(lastX, lastY, e.buttons);
@@ -433,6 +469,7 @@ var AnsimalPage = (function () {
     }
     await persist();
     status(names.length ? names.length + " Datei(en) in " + dosName(folder) + " abgelegt." : "");
+    if (!fileList().hidden) await fillFileList();
     return names;
   }
 
@@ -457,9 +494,14 @@ var AnsimalPage = (function () {
     return out;
   }
 
-  async function showFileList() {
+  function fileList() {
+    return document.getElementById("files");
+  }
+
+  // What other tabs stored is listed too.
+  async function fillFileList() {
     await syncC();
-    const list = document.getElementById("files");
+    const list = fileList();
     list.replaceChildren();
     for (const path of filesOfC()) {
       const item = document.createElement("li");
@@ -469,12 +511,29 @@ var AnsimalPage = (function () {
       link.addEventListener("click", (e) => {
         e.preventDefault();
         download(new Blob([fs.readFile(path)]), path.split("/").pop());
+        closeFileList();
       });
       item.appendChild(link);
       list.appendChild(item);
     }
     if (!list.childElementCount) list.textContent = "C: ist leer.";
-    list.hidden = !list.hidden;
+  }
+
+  async function toggleFileList() {
+    if (!fileList().hidden) return closeFileList();
+    await fillFileList();
+    fileList().hidden = false;
+  }
+
+  function closeFileList() {
+    fileList().hidden = true;
+    keys.focus();
+  }
+
+  // A press anywhere but on the list and its button closes the list, and goes on as well.
+  function onPressAnywhere(e) {
+    const list = fileList();
+    if (!list.hidden && !list.contains(e.target) && e.target !== document.getElementById("download")) closeFileList();
   }
 
   function status(text) {
@@ -533,6 +592,7 @@ var AnsimalPage = (function () {
   function start() {
     stage = document.getElementById("stage");
     canvas = document.getElementById("screen");
+    keys = document.getElementById("keys");
     ctx = canvas.getContext("2d", { alpha: false });
     frame = document.createElement("canvas");
     frame.width = ScreenW;
@@ -548,15 +608,19 @@ var AnsimalPage = (function () {
     document.addEventListener("fullscreenchange", fitCanvas);
     window.addEventListener("beforeunload", onBeforeUnload);
     document.addEventListener("paste", onPaste);
+    keys.addEventListener("input", onTextInput);
+    keys.addEventListener("compositionend", onTextInput);
+    canvas.addEventListener("focus", () => keys.focus());
+    document.addEventListener("pointerdown", onPressAnywhere, true);
     for (const type of ["pointerdown", "pointerup", "pointermove"]) canvas.addEventListener(type, onPointer);
     canvas.addEventListener("contextmenu", (e) => e.preventDefault());
     canvas.addEventListener("wheel", onWheel, { passive: false });
     const upload = document.getElementById("upload");
     upload.addEventListener("change", () => {
       putFiles(upload.files).then(() => (upload.value = ""));
-      canvas.focus();
+      keys.focus();
     });
-    document.getElementById("download").addEventListener("click", showFileList);
+    document.getElementById("download").addEventListener("click", toggleFileList);
     readJoin();
     if (room.url) connectRoom();
     document.addEventListener("dragover", (e) => e.preventDefault());
@@ -564,7 +628,7 @@ var AnsimalPage = (function () {
       e.preventDefault();
       if (e.dataTransfer && e.dataTransfer.files.length) dropFiles(e.dataTransfer.files);
     });
-    canvas.focus();
+    keys.focus();
   }
 
   return {

@@ -47,6 +47,9 @@ struct AnsiDecoder {
 // file that has not ended its picture by then is no picture the editor can keep: sequences
 // without end would otherwise be read for as long as the file lasts.
 constexpr uint64_t PictureBytesMost = 32ull << 20;
+constexpr uint64_t CellBytesMost = 40;
+static_assert(PictureBytesMost >= static_cast<uint64_t>(PictureMaxRows) * (ShownCols * CellBytesMost + 2),
+              "the bound holds the tallest picture at its widest");
 
 void StartAnsi(AnsiDecoder& d);
 void FeedAnsi(AnsiDecoder& d, const uint8_t* data, size_t n);

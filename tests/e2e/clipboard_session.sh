@@ -55,6 +55,10 @@ xdotool type --delay 1 "$burst"
 xs_wait_cursor_at 62 0          # every character typed moves the cursor one cell on
 copy_block 0 0 70 0
 xclip_wait "the typed row on the X clipboard" "$burst"
+# The editor owns the clipboard now; its own paste is answered by its own window.
+xs_click_cell 0 20
+xs_key v Control_L Shift_L
+xs_wait_some "the editor's own clipboard pasted" 0 170 7 177 "$XS_LIGHT"
 
 # Another program owns the clipboard now; -quiet keeps it in front, so it ends by its id.
 printf 'Grüße aus\r\nKöln: 5 €' | xclip -i -selection clipboard -quiet > /dev/null 2>&1 &

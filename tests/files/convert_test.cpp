@@ -1,10 +1,12 @@
 // The command-line converter run as a program on files in a fresh folder: the bytes of .ans and
 // .txt, the pixels of .png against the editor's own painting, and the failures.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include <algorithm>
@@ -21,6 +23,8 @@
 #include "files/ansi_reader.h"
 #include "hosts/headless/headless.h"
 #include "hosts/png.h"
+#include "pc/dos.h"
+#include "pc/host_file.h"
 #include "pc/vga.h"
 #include "support/host_files.h"
 #include "ui/graphics.h"
@@ -390,7 +394,19 @@ TEST_F(ConvertTool, ABatchFitsALowLimitOfOpenFilesAndNamesTheLimitWhereItStopsAF
     EXPECT_EQ(r.exitCode, 0) << jobs << ": " << r.err.substr(0, 300);
     EXPECT_EQ(ListHost(out).size(), 300u) << jobs;
   }
-  // Opened before the limit: with three files open, the input is the first that cannot be.
+  // The message where the limit stops a file names it, also in the sanitizer build.
+  struct rlimit limit;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  std::string named = "too many files open at once (the limit of open files, ulimit -n, is " +
+                      std::to_string(limit.rlim_cur) + ")";
+  EXPECT_EQ(pc::HostErrorReason(EMFILE), named);
+  EXPECT_EQ(pc::SaveErrorReason(pc::DosTooManyOpenFiles), named);
+  // Opened before the limit: with three files open, the input is the first that cannot be. The
+  // sanitizer build's converter cannot start under that limit: its runtime library is loaded
+  // through a descriptor of its own.
+#if defined(__SANITIZE_ADDRESS__)
+  return;
+#endif
   std::string command = "(ulimit -n 3; exec " ANSIMAL_BINARY_DIR "/ansimal-convert " + in + " " + dir + "/x.png) 2>" +
                         dir + "/stderr";
   int status = std::system(command.c_str());

@@ -139,7 +139,7 @@ TEST_F(Files, ReadAnsiStopsAtTheBoundOfAPictureAndAtAnEndSignal) {
   std::string row;
   for (int x = 0; x < ShownCols; x++) row += "\x1B[3" + std::to_string(x % 8) + "m\x1B[4" + std::to_string(x % 7) + "m#";
   std::string tallest;
-  for (int y = 0; y < 9999; y++) tallest += row + "\r\n";
+  for (int y = 0; y < PictureMaxRows; y++) tallest += row + "\r\n";
   EXPECT_LT(tallest.size(), PictureBytesMost);
   pid_t pid = fork();
   if (pid == 0) {

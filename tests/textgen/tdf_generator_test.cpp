@@ -192,6 +192,7 @@ TEST_F(TdfGenerator, DamagedFilesAreRefusedOrTheirDamageToldWithTheBox) {
       {"kennung.tdf", "\x13TheDraw fonts file\x1A" + Collection.substr(20), "Keine TheDraw-Schriftdatei.", false},
       {"kaputt.tdf", Collection.substr(0, 200), "TheDraw-Schriftdatei beschädigt.", false},
       {"teils.tdf", partly, "Schriftdatei teilweise beschädigt.", true},
+      {"riesig.tdf", Collection + std::string(size_t{4} << 20, '\0'), "Schriftdatei zu groß (mehr als 4 MB).", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -404,6 +404,62 @@ try {
   const dropped = await page.evaluate(() => AnsimalPage.filesOfC());
   if (!dropped.includes("/c/drop.ans")) await fail(`after the drop C: holds ${dropped}`);
 
+  // Text that comes without a key event of its own is typed as keys are: an input method's, a
+  // dead key's (the browser composes ´ and e into é, as the desktop's input method does), one
+  // pasted through the browser's menu, its line break as Enter. Ctrl+S then writes the dropped
+  // picture's file at once.
+  await clickCell(0, 3);
+  await page.keyboard.insertText("\u00e4b");
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Input.dispatchKeyEvent", { type: "keyDown", key: "Dead", code: "Equal", windowsVirtualKeyCode: 221 });
+  await cdp.send("Input.imeSetComposition", { text: "\u00b4", selectionStart: 1, selectionEnd: 1 });
+  await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: "Dead", code: "Equal", windowsVirtualKeyCode: 221 });
+  await cdp.send("Input.insertText", { text: "\u00e9" });
+  await page.evaluate(() => {
+    const dt = new DataTransfer();
+    dt.setData("text/plain", "x\ny");
+    document.getElementById("keys").dispatchEvent(new ClipboardEvent("paste", { clipboardData: dt, bubbles: true, cancelable: true }));
+  });
+  await page.waitForTimeout(300);
+  await page.keyboard.press("Control+S");
+  const typedRow = [0x84, 0x62, 0x82, 0x78];  // äbéx in code page 437
+  await page.waitForFunction((row) => {
+    const b = AnsimalPage.readFile("/c/drop.ans");
+    for (let i = 0; i + row.length <= b.length; i++)
+      if (row.every((v, k) => b[i + k] === v)) return b.indexOf(0x79, i) > i;
+    return false;
+  }, typedRow, { timeout: Timeout }).catch(async () =>
+    fail(`Ctrl+S wrote ${JSON.stringify(await page.evaluate(() => AnsimalPage.readFile("/c/drop.ans")))}`));
+  await page.waitForFunction(() => !document.title.endsWith("*"), null, { timeout: Timeout })
+    .catch(async () => fail(`after Ctrl+S the title is ${await page.title()}`));
+  log("text without key events typed; Ctrl+S wrote the dropped picture's file");
+
+  // The list of C:'s files shows what is uploaded while it is open, and closes on Escape, on a
+  // press elsewhere and after a download.
+  const listOpen = () => page.evaluate(() => !document.getElementById("files").hidden);
+  const openList = async () => {
+    await page.click("#download");
+    await page.waitForFunction(() => !document.getElementById("files").hidden, null, { timeout: Timeout })
+      .catch(() => fail("the list of C:'s files did not open"));
+  };
+  await openList();
+  await page.setInputFiles("#upload", { name: "offen.ans", mimeType: "application/octet-stream", buffer: Buffer.from("offen") });
+  await page.waitForFunction(() => document.getElementById("files").textContent.includes("C:\\offen.ans"), null, { timeout: Timeout })
+    .catch(() => fail("a file uploaded while the list is open is not in it"));
+  await page.keyboard.press("Escape");
+  if (await listOpen()) await fail("Escape left the list open");
+  await openList();
+  await move(600, 200);
+  await page.mouse.down();
+  await page.mouse.up();
+  if (await listOpen()) await fail("a press on the screen left the list open");
+  await openList();
+  const [fetched] = await Promise.all([page.waitForEvent("download", { timeout: Timeout }),
+                                       page.click("#files a >> text=C:\\offen.ans")]);
+  if (fetched.suggestedFilename() !== "offen.ans") await fail(`the list downloaded ${fetched.suggestedFilename()}`);
+  if (await listOpen()) await fail("the list stayed open after a download");
+  log("the list of C:'s files follows uploads and closes on Escape, a press elsewhere and a download");
+
   // A picture of 59 rows, dropped: PgDn shows rows 30-58, the wheel scrolls three rows a notch.
   // Rows 0-29 begin with a blank on blue, rows 30-58 with one on red, row 58 has one on green.
   let tall = "";

@@ -95,6 +95,7 @@ constexpr const char* CFolder = "/c";          // C: in the page's file system (
 
 enum EventType {
   NoEvent, KeyDown, KeyUp, PointerMove, Button, ViewModeKey, ScreenshotKey, ModsChanged, FileDropped, Wheel,
+  TextTyped,
   RoomReport,
 };
 
@@ -279,6 +280,10 @@ static void Handle(int type, const int* ints, const char* text) {
       break;
     case FileDropped:  // already in C:, opened as a file dropped onto a window is
       HostFileDropped(text);
+      break;
+    case TextTyped:  // an input method's, a dead key's or a paste's, typed as keys type theirs
+      KeymapText(text);
+      KeymapEndOfEvents();
       break;
     case RoomReport:
       TakeRoomReports();
