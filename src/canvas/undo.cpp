@@ -225,7 +225,11 @@ static void NoteTag(Step& s) {
 static void EndWholeStep() {
   PictureKept = false;
   if (SamePicture(StartPicture, WholePicture())) return;
-  Step s{StartMarks, MarksNow(), true, std::move(StartPicture)};
+  Step s;
+  s.before = StartMarks;
+  s.after = MarksNow();
+  s.whole = true;
+  s.picture = std::move(StartPicture);
   StartPicture = PictureRows();
   NoteTag(s);
   Keep(std::move(s));
@@ -239,7 +243,9 @@ UndoStep::~UndoStep() {
     return;
   }
   CaptureCanvas(EndShot);
-  Step s{StartMarks, MarksNow(), {}};
+  Step s;
+  s.before = StartMarks;
+  s.after = MarksNow();
   bool pictureChanged = false;
   for (int y = 0; y < ShownRows; y++) {
     if (RowUnchanged(y)) continue;
