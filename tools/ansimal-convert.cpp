@@ -476,6 +476,8 @@ int main(int argc, char** argv) {
   argc -= first - 1;
   argv += first - 1;
   if (argc != 3 || UnknownOption(argv[1])) return UsageFailure(argc, argv);
+  if (first > 1 && (Extension(argv[1]) != ".tdf" || Extension(argv[2]) != ".chr"))
+    return Fail("--font and --style choose what a TheDraw font file FONT.tdf gives to OUT.chr");
   // Whatever the library throws (a full memory, a file system error) still ends in one line.
   try {
     if (std::strcmp(argv[1], "--info") == 0) return Info(argv[2]);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,16 +32,15 @@ constexpr int AttrShift = 4;                     // a record's foreground byte: 
 // Where the view, the cursor and the block marks stood.
 struct Marks {
   uint16_t cursorX, cursorY, x1, y1, x2, y2;
-  int view;
+  uint16_t view;
 };
 
 struct Step {
   Marks before, after;
   // A step that changed rows outside the shown ones, or showed others, keeps the whole picture
   // of its other side instead of cells: the picture before it while it can be undone, the
-  // picture after it while it can be redone.
-  bool whole = false;
-  PictureRows picture;
+  // picture after it while it can be redone. None for a step of cells (most steps).
+  std::unique_ptr<PictureRows> picture;
   // The picture's tag (its name and record) on both sides, kept only by a step that changed it.
   bool tagChanged = false;
   std::string tagBefore, tagAfter;
@@ -70,7 +70,9 @@ constexpr size_t LargestStepBytes = sizeof(Step) + ShownCols * ShownRows * CellR
 static_assert(1000 * LargestStepBytes <= UndoBudgetBytes, "1,000 steps of every cell fit");
 }  // namespace
 
-static Marks MarksNow() { return {CursorX, CursorY, BlockX1, BlockY1, BlockX2, BlockY2, ViewRow}; }
+static Marks MarksNow() {
+  return {CursorX, CursorY, BlockX1, BlockY1, BlockX2, BlockY2, static_cast<uint16_t>(ViewRow)};
+}
 
 static void SetBlock(const Marks& m) {
   BlockX1 = m.x1;
@@ -84,7 +86,7 @@ static bool SameBlock(const Marks& a, const Marks& b) {
 }
 
 static size_t StepBytes(const Step& s) {
-  return sizeof(Step) + s.cells.capacity() + s.picture.capacity() * sizeof(PictureRow) + s.tagBefore.capacity() +
+  return sizeof(Step) + s.cells.capacity() + (s.picture ? s.picture->capacity() * sizeof(PictureRow) : 0) + s.tagBefore.capacity() +
          s.tagAfter.capacity();
 }
 
@@ -228,8 +230,7 @@ static void EndWholeStep() {
   Step s;
   s.before = StartMarks;
   s.after = MarksNow();
-  s.whole = true;
-  s.picture = std::move(StartPicture);
+  s.picture = std::make_unique<PictureRows>(std::move(StartPicture));
   StartPicture = PictureRows();
   NoteTag(s);
   Keep(std::move(s));
@@ -304,8 +305,8 @@ static void ApplyWhole(Step& s, bool toBefore) {
   MouseHide();
   ToggleCursorMark();
   PictureRows now = WholePicture();
-  ReplacePicture(std::move(s.picture), to.view);
-  s.picture = std::move(now);
+  ReplacePicture(std::move(*s.picture), to.view);
+  *s.picture = std::move(now);
   CursorX = to.cursorX;
   CursorY = to.cursorY;
   SetBlock(to);
@@ -317,7 +318,7 @@ static void ApplyWhole(Step& s, bool toBefore) {
 }
 
 static void Apply(Step& s, bool toBefore) {
-  if (s.whole) {
+  if (s.picture) {
     ApplyWhole(s, toBefore);
     return;
   }

@@ -451,7 +451,10 @@ static bool ReadCopy(const std::string& path, std::string& bytes) {
   if (fd < 0) return false;
   struct stat st;
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  std::vector<char> buffer(LargestCopyBytes + 1);  // one byte more shows a copy too long
+  // As large as the file says, not past the largest copy; one byte more shows a copy too long.
+  size_t size = ok && static_cast<uint64_t>(st.st_size) < LargestCopyBytes ? static_cast<size_t>(st.st_size)
+                                                                          : LargestCopyBytes;
+  std::vector<char> buffer(size + 1);
   size_t got = 0;
   while (ok && got < buffer.size()) {
     ssize_t n = read(fd, buffer.data() + got, buffer.size() - got);

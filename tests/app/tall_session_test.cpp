@@ -131,6 +131,24 @@ TEST(TallSession, ViewKeysAndTheWheelMoveTheViewAndTheStatusAndTitleFollow) {
   }
 }
 
+// Row 1099 needs four digits: the status box grows to the left, and shrinks again without
+// leaving a trace.
+TEST(TallSession, AFourDigitRowWidensTheStatusBoxAndItShrinksBackClean) {
+  ScratchFolder folder{"tall"};
+  WriteHost(folder.Host("bild.ans"), TallFile(1100));
+  Begin();
+  OpenFile("bild.ans");
+  PressExtended(ScanCtrlEnd, pc::ShiftCtrl);
+  Seen end, home;
+  Look(end);
+  PressExtended(ScanCtrlHome, pc::ShiftCtrl);
+  Look(home);
+  ASSERT_EQ(RunEditor(), 0);
+  EXPECT_EQ(end.cursorRow, 1099);
+  EXPECT_TRUE(StatusShows(end.shot, "( 0|1099)"));
+  EXPECT_TRUE(StatusShows(home.shot, "( 0| 0)"));
+}
+
 TEST(TallSession, CtrlYPullsUpTheRowsBelowAndUndoPutsThemBack) {
   ScratchFolder folder{"tall"};
   WriteHost(folder.Host("bild.ans"), TallFile(59));

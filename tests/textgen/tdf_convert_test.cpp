@@ -73,6 +73,7 @@ TEST_F(TdfConvert, DamagedFilesAndWrongNumbersGiveOneLineAndExitOne) {
       "--font 4 " + dir + "/three.tdf " + dir + "/out.chr",
       "--font 0 " + dir + "/three.tdf " + dir + "/out.chr",
       "--style 20 " + dir + "/three.tdf " + dir + "/out.chr",
+      "--font 2 " + dir + "/three.tdf " + dir + "/out.ans",
   };
   for (const std::string& args : cases) {
     ToolRun r = Tool(args);
