@@ -136,7 +136,7 @@ struct Outcome {
 // Runs the editor with the arguments and no display of any kind.
 Outcome RunWithoutDisplay(const std::string& args, const std::string& dir) {
   std::string out = dir + "/out", err = dir + "/err";
-  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER " +
+  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER -u ANSIMAL_KEY " +
                     std::string(ANSIMAL_BINARY_DIR) + "/ansimal " + args + " >" + out + " 2>" + err;
   int status = std::system(cmd.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadHost(out), ReadHost(err)};
@@ -160,6 +160,11 @@ TEST(CommandLine, OptionsAnswerWithoutADisplay) {
       {"--farbe", 2, "", "usage: ansimal [FILE]\n", "\nansimal: unknown option --farbe\n"},
       {"-x bild.ans", 2, "", "usage: ansimal [FILE]\n", "\nansimal: unknown option -x\n"},
       {"a.ans b.ans", 2, "", "usage: ansimal [FILE]\n", "\nansimal: one FILE only, not also b.ans\n"},
+      // A room that cannot be joined is said before any window opens.
+      {"--join http://127.0.0.1:8750/bild --key k", 2, "", "ansimal: --join: a room is named ws://HOST:PORT/ROOM"},
+      {"--join ws://127.0.0.1:8750/a/b --key k", 2, "", "ansimal: --join: the room's name"},
+      {"--join ws://127.0.0.1:0x50/bild --key k", 2, "", "ansimal: --join: not a port: 0x50\n"},
+      {"--join ws://127.0.0.1:8750/bild", 2, "", "ansimal: a room needs a key"},
   };
   for (const Case& c : cases) {
     Outcome o = RunWithoutDisplay(c.args, folder.Dir);

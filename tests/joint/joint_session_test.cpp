@@ -28,6 +28,8 @@
 #include "joint/joint.h"
 #include "joint/protocol.h"
 #include "pc/keyboard.h"
+#include "pc/vga.h"
+#include "support/menu_script.h"
 #include "support/room_server.h"
 #include "support/session.h"
 
@@ -62,6 +64,7 @@ std::vector<Step> Steps;
 size_t NextStep = 0;
 std::set<std::string> Titles;
 std::chrono::steady_clock::time_point Started;
+std::string Noted;  // what a script wrote down on the way, written out at the end
 
 uint64_t RetraceNow = 0;  // the retrace of the current Tick
 
@@ -109,6 +112,14 @@ Step Joined(uint32_t members) { return [=] { return joint::JointMembers() >= mem
 Step Settled() { return [] { return joint::JointPendingChanges() == 0 && joint::JointMembers() > 0; }; }
 Step CellIs(int x, int y, uint8_t ch) { return [=] { return CharPlane[x][y] == ch; }; }
 Step FileThere(const std::string& path) { return [=] { return Exists(path); }; }
+// Lets real time pass, for what is on its way to arrive.
+Step Pause(std::chrono::milliseconds ms) {
+  auto until = std::make_shared<std::chrono::steady_clock::time_point>();
+  return [=] {
+    if (*until == std::chrono::steady_clock::time_point{}) *until = std::chrono::steady_clock::now() + ms;
+    return std::chrono::steady_clock::now() >= *until;
+  };
+}
 Step Do(std::function<void()> fn) {
   return [fn] {
     fn();
@@ -138,6 +149,7 @@ void WriteResult(const std::string& out) {
   std::ofstream(out + ".cells", std::ios::binary) << cells;
   std::ofstream titles(out + ".titles");
   for (auto& t : Titles) titles << t << "\n";
+  std::ofstream(out + ".noted") << Noted;
 }
 
 pid_t StartEditor(int port, const std::string& room, const std::string& key, std::vector<Step> steps,
@@ -316,6 +328,37 @@ TEST(JointSession, AnEditorKeepsItsChangesWhileTheServerIsDownAndEndsIdentical) 
   EXPECT_EQ(Row(w, 1, 0, 13), "waehrenddessen");
   ExpectSameCells(f.At("a"), w, "editor a");
   EXPECT_NE(ReadAll(f.At("a.titles")).find("Verbindung unterbrochen"), std::string::npos) << ReadAll(f.At("a.titles"));
+  session::StopRoomServer(s, SIGTERM);
+}
+
+TEST(JointSession, ChangesThatCameWhileADialogWasOpenShowWhenItCloses) {
+  Folder f;
+  session::RoomServer s;
+  ASSERT_TRUE(session::StartRoomServer(s, f.At("rooms")));
+  std::string open = f.At("open"), sent = f.At("sent"), seqFile = f.At("seq");
+  std::vector<Step> steps{Joined(2),
+                          Inputs([] { session::ChooseItem(session::FileMenu, 6); }),  // "Beenden" asks
+                          Do([=] { Touch(open); }),
+                          FileThere(sent),
+                          Pause(std::chrono::milliseconds(200)),
+                          Do([] { Noted += static_cast<char>(CharPlane[0][20]); }),
+                          Inputs([] { session::Answer(session::KeyEsc); }),  // and is answered "no"
+                          CellIs(0, 20, 'Z'),
+                          SeqFromFile(seqFile)};
+  pid_t a = StartEditor(s.port, "dialog", "k", steps, f.At("a"));
+  session::RoomClient c;
+  ASSERT_TRUE(c.Connect(s.port, "dialog"));
+  c.Send(joint::Encode(joint::Join{"k", "00000000000000dd", 0}));
+  for (int i = 0; i < 3000 && !Exists(open); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  c.Send(joint::Encode(joint::Change{1, {{0, 20, 'Z', 3, 1, 0}}}));
+  std::string text;
+  ASSERT_TRUE(c.NextOf("ordered", text));
+  Touch(sent);
+  joint::Welcome w = RoomPicture(s.port, "dialog", "k");
+  Touch(seqFile, std::to_string(w.seq));
+  EXPECT_EQ(Reap(a), 0);
+  EXPECT_EQ(ReadAll(f.At("a.noted")), " ") << "the box was still open";
+  ExpectSameCells(f.At("a"), w, "editor a");
   session::StopRoomServer(s, SIGTERM);
 }
 
