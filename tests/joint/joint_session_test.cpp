@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,6 +67,8 @@ size_t NextStep = 0;
 std::set<std::string> Titles;
 std::chrono::steady_clock::time_point Started;
 std::string Noted;  // what a script wrote down on the way, written out at the end
+std::string ScreenAtEnd;  // the canvas rows' pixels (R, G, B) when the script ended
+int CursorAtEndX = 0, CursorAtEndY = 0;
 
 uint64_t RetraceNow = 0;  // the retrace of the current Tick
 
@@ -73,6 +77,14 @@ void Tick(uint64_t retrace) {
   Titles.insert(hl::Title());
   while (NextStep < Steps.size() && Steps[NextStep]()) NextStep++;
   if (NextStep == Steps.size() || std::chrono::steady_clock::now() - Started > GiveUp) {
+    ScreenAtEnd.clear();
+    for (int y = CellTop(0); y < CellTop(ShownRows); y++)
+      for (int x = 0; x < pc::ScreenWidth; x++) {
+        uint32_t rgb = pc::ScreenColourRgb(pc::Vram[y][x]);
+        for (int shift : {16, 8, 0}) ScreenAtEnd += static_cast<char>(rgb >> shift & 0xFF);
+      }
+    CursorAtEndX = CursorX;
+    CursorAtEndY = CursorY;
     QuitFlag = 1;
     hl::KeyAt(retrace + 1, {0, 0xFF});  // wakes the loop; no key acts on this scan code
     return;
@@ -150,6 +162,8 @@ void WriteResult(const std::string& out) {
   std::ofstream titles(out + ".titles");
   for (auto& t : Titles) titles << t << "\n";
   std::ofstream(out + ".noted") << Noted;
+  std::ofstream(out + ".screen", std::ios::binary) << ScreenAtEnd;
+  std::ofstream(out + ".cursor") << CursorAtEndX << " " << CursorAtEndY;
 }
 
 pid_t StartEditor(int port, const std::string& room, const std::string& key, std::vector<Step> steps,
@@ -215,6 +229,66 @@ void ExpectSameCells(const std::string& out, const joint::Welcome& w, const char
   EXPECT_EQ(differing, 0) << who;
 }
 
+// The page of `make web` as a third member, in headless Chromium: -1 where the machine has no
+// Chromium or no built page (the editors' part of the test runs all the same).
+pid_t StartPage(int port, const std::string& room, const std::string& key, int row, const std::string& text,
+                const std::string& go, const std::string& done, const std::string& out) {
+#ifdef __SANITIZE_ADDRESS__
+  return -1;  // the page has no part in a sanitizer's findings, and its browser is slow beside one
+#endif
+  std::string tests = ANSIMAL_TEST_DIR, node = std::string(ANSIMAL_BINARY_DIR) + "/web-test";
+  std::string site = tests + "/../build-web/site", scripts = node + "/joint-member";
+  const char* browser = Exists("/usr/bin/chromium") ? "/usr/bin/chromium" : nullptr;
+  if (!browser || !Exists(site + "/ansimal.wasm")) return -1;
+  std::string setup = "bash " + tests + "/web/browser_test.sh --setup " + node + " >/dev/null && mkdir -p " + scripts +
+                      " && cp " + tests + "/web/joint_page.mjs " + tests + "/web/screen_steps.mjs " + scripts;
+  if (std::system(setup.c_str()) != 0) return -1;
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  std::string script = scripts + "/joint_page.mjs", p = std::to_string(port), r = std::to_string(row);
+  execlp("node", "node", script.c_str(), site.c_str(), browser, "--member", p.c_str(), room.c_str(), key.c_str(),
+         r.c_str(), text.c_str(), go.c_str(), done.c_str(), out.c_str(), nullptr);
+  _exit(127);
+}
+
+struct CellAt {
+  int x, y;
+};
+
+std::vector<CellAt> Cursors(const std::vector<std::string>& outs, CellAt page) {
+  std::vector<CellAt> at{page};
+  for (auto& o : outs) {
+    CellAt c{};
+    std::ifstream(o + ".cursor") >> c.x >> c.y;
+    at.push_back(c);
+  }
+  return at;
+}
+
+// The page's screen and an editor's show the same pixels in every canvas cell but the members'
+// cursor cells (each shows its own mark and frames the others').
+void ExpectSameScreen(const std::string& pageShot, const std::string& editor, const std::vector<CellAt>& cursors) {
+  std::string rgba = ReadAll(pageShot), mine = ReadAll(editor + ".screen");
+  ASSERT_EQ(rgba.size(), static_cast<size_t>(640 * 350 * 4));
+  ASSERT_EQ(mine.size(), static_cast<size_t>(640 * ShownRows * 8 * 3));
+  int differing = 0;
+  for (int cy = 0; cy < ShownRows; cy++)
+    for (int cx = 0; cx < ShownCols; cx++) {
+      bool cursor = false;
+      for (auto& c : cursors) cursor |= c.x == cx && c.y == cy;
+      if (cursor) continue;
+      bool same = true;
+      for (int py = 0; py < 8 && same; py++)
+        for (int px = 0; px < 8 && same; px++) {
+          int x = cx * 8 + px, y = cy * 8 + py;
+          const char* p = &rgba[((y + CellTop(0)) * 640 + x) * 4];
+          same = std::memcmp(p, &mine[(y * 640 + x) * 3], 3) == 0;
+        }
+      if (!same && differing++ < 5) ADD_FAILURE() << "the page and " << editor << " differ at " << cx << "," << cy;
+    }
+  EXPECT_EQ(differing, 0);
+}
+
 char CellChar(const joint::Welcome& w, int x, int y) {
   return w.rows > static_cast<uint32_t>(y) ? static_cast<char>(w.cells[y * w.cols + x].ch) : '?';
 }
@@ -227,34 +301,43 @@ std::string Row(const joint::Welcome& w, int y, int x1, int x2) {
 
 }  // namespace
 
-TEST(JointSession, TwoEditorsAndAThirdClientDrawingAtOnceEndWithTheServersCells) {
+// Two editors on the headless host, the page in headless Chromium and a plain client draw at
+// once, partly into the same cells; every editor ends with the server's cells, and the page's
+// screen shows what the editors' screens show.
+TEST(JointSession, EditorsThePageAndAPlainClientDrawingAtOnceEndAlike) {
   Folder f;
   session::RoomServer s;
   ASSERT_TRUE(session::StartRoomServer(s, f.At("rooms")));
-  std::string seqFile = f.At("seq");
+  std::string seqFile = f.At("seq"), go = f.At("go");
+  pid_t page = StartPage(s.port, "bild", "geheim", 9, "Seite", go, seqFile, f.At("page.rgba"));
+  uint32_t members = page > 0 ? 4 : 3;
   auto script = [&](const std::string& me, int row, const std::string& text) {
     std::string done = f.At(me + ".done");
-    return std::vector<Step>{Joined(2),
+    return std::vector<Step>{Joined(members),
+                             FileThere(go),
                              TypeAt(10, row, text),
-                             TypeAt(10, 7, text),  // the same cells as the other editor
+                             TypeAt(10, 7, text),  // the same cells as the others
                              Settled(),
                              Do([done] { Touch(done); }),
                              SeqFromFile(seqFile)};
   };
   pid_t a = StartEditor(s.port, "bild", "geheim", script("a", 3, "Hallo Welt"), f.At("a"));
   pid_t b = StartEditor(s.port, "bild", "geheim", script("b", 5, "Guten Tag!"), f.At("b"));
-  // A third member writes raw changes into the same row meanwhile, as the page would.
+  // A plain member writes raw changes into the same row meanwhile, and one far below the screen.
   session::RoomClient c;
   ASSERT_TRUE(c.Connect(s.port, "bild"));
   c.Send(joint::Encode(joint::Join{"geheim", "00000000000000cc", 0}));
+  std::string text;
+  for (int i = 0; i < 6000; i++) {
+    if (c.NextOf("members", text) && joint::Parse(text).members.count >= members) break;
+  }
+  Touch(go);
   for (uint64_t n = 1; n <= 40; n++) {
-    // The same row as the editors, and one far below the screen.
     uint32_t row = n % 8 == 0 ? 45 : 7;
     c.Send(joint::Encode(joint::Change{n, {{static_cast<uint32_t>(10 + n % 12), row, static_cast<uint8_t>('0' + n % 10), 2, 4, 1}}}));
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  // Every change of the third one is in the room before the room's picture is read.
-  std::string text;
+  // Every change of the plain member is in the room before the room's picture is read.
   while (c.NextOf("ordered", text)) {
     joint::Ordered o = joint::Parse(text).ordered;
     if (o.clientId == "00000000000000cc" && o.number == 40) break;
@@ -262,6 +345,11 @@ TEST(JointSession, TwoEditorsAndAThirdClientDrawingAtOnceEndWithTheServersCells)
   for (int i = 0; i < 3000 && !(Exists(f.At("a.done")) && Exists(f.At("b.done"))); i++)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   joint::Welcome w = RoomPicture(s.port, "bild", "geheim");
+  // The page typed row 7 first, so its own row in the room means all it typed is there.
+  for (int i = 0; page > 0 && i < 600 && Row(w, 9, 10, 14) != "Seite"; i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    w = RoomPicture(s.port, "bild", "geheim");
+  }
   Touch(seqFile, std::to_string(w.seq));
   EXPECT_EQ(Reap(a), 0);
   EXPECT_EQ(Reap(b), 0);
@@ -270,8 +358,17 @@ TEST(JointSession, TwoEditorsAndAThirdClientDrawingAtOnceEndWithTheServersCells)
   EXPECT_EQ(Row(w, 3, 10, 19), "Hallo Welt");
   EXPECT_EQ(Row(w, 5, 10, 19), "Guten Tag!");
   EXPECT_EQ(w.rows, 46u);
-  EXPECT_NE(ReadAll(f.At("a.titles")).find("Raum bild: verbunden, 3 im Raum"), std::string::npos)
+  EXPECT_NE(ReadAll(f.At("a.titles")).find("verbunden, " + std::to_string(members) + " im Raum"), std::string::npos)
       << ReadAll(f.At("a.titles"));
+  if (page > 0) {
+    EXPECT_EQ(Reap(page), 0);
+    EXPECT_EQ(Row(w, 9, 10, 14), "Seite");
+    std::vector<CellAt> cursors = Cursors({f.At("a"), f.At("b")}, {15, 9});
+    ExpectSameScreen(f.At("page.rgba"), f.At("a"), cursors);
+    ExpectSameScreen(f.At("page.rgba"), f.At("b"), cursors);
+  } else {
+    std::puts("the page was left out: no Chromium or no page built (make web)");
+  }
   session::StopRoomServer(s, SIGTERM);
 }
 

@@ -9,11 +9,15 @@ here=$(cd "${0%/*}" && pwd)
 
 install_playwright() {
   mkdir -p "$1"
+  # Tests that run side by side install into the same folder one after the other.
+  exec 9> "$1/.install-lock"
+  flock 9
   if ! cmp -s "$here/package-lock.json" "$1/package-lock.json" ||
      [ ! -f "$1/node_modules/playwright-core/package.json" ]; then
     cp "$here/package.json" "$here/package-lock.json" "$1/"
     (cd "$1" && npm ci --no-audit --no-fund --loglevel=error)
   fi
+  exec 9>&-
 }
 
 if [ "${1:-}" = --setup ] && [ $# -eq 2 ]; then
