@@ -46,6 +46,9 @@ CONVERT = os.path.join(BUILD, "ansimal-convert")
 WEB_SITE = os.path.join(ROOT, "build-web", "site")
 WEB_NODE = os.path.join(BUILD, "web-test")  # playwright-core, as the browser test installs it
 FIGURES_PAGE = os.path.join(ROOT, "docs", "benchmarks.md")
+SERVER = os.path.join(BUILD, "ansimal-server")
+LOAD = os.path.join(BUILD, "ansimal-load")
+CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 RETRACE_MS = 1000 / 70
 SCREEN = (1280, 1024)             # Xvfb's screen; the editor's window opens centred on it
@@ -736,6 +739,10 @@ def main():
         os.makedirs(OUT, exist_ok=True)
         web_summary(measure_web(), None)
         return
+    if sys.argv[1:] == ["--rooms"]:  # the collaboration server alone
+        os.makedirs(OUT, exist_ok=True)
+        rooms_summary(measure_rooms())
+        return
     for tool in (BENCH, EDITOR, CONVERT):
         if not os.access(tool, os.X_OK):
             sys.exit("bench: %s is missing; build first (make bench does)" % tool)
@@ -764,6 +771,8 @@ def main():
     summary(gb, gpu, convert, batch, editor, (load_before, os.getloadavg()[0]))
     print("bench: the page in headless Chromium ...", flush=True)
     web_summary(measure_web(), editor)
+    print("bench: ansimal-server and its load tool ...", flush=True)
+    rooms_summary(measure_rooms())
 
 
 # --- The page (make web) in headless Chromium: bench/web_bench.mjs ---
@@ -812,6 +821,155 @@ def web_summary(web, editor):
     print(plain(rows))
     print("\n" + markdown(rows))
     update_figures_page("page", "Load average %.1f.\n\n%s" % (load, markdown(rows)))
+
+# --- ansimal-server under tools/ansimal-load: one busy room, many quiet rooms, kills ---
+
+class RoomServer:
+    """ansimal-server on the loopback address with its rooms in a fresh folder under OUT."""
+
+    def __init__(self, rooms, port=0):
+        self.rooms = rooms
+        self.start(port)
+
+    def start(self, port):
+        self.process = subprocess.Popen([SERVER, "--listen", "127.0.0.1:%d" % port, "--rooms", self.rooms],
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        line = self.process.stdout.readline()
+        self.port = int(line.rsplit(":", 1)[1].split(",")[0])
+
+    def cpu_seconds(self):
+        with open("/proc/%d/stat" % self.process.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / CLK_TCK
+
+    def rss_kib(self):
+        with open("/proc/%d/status" % self.process.pid) as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        return 0
+
+    def kill(self):
+        self.process.kill()
+        self.process.wait()
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+def fresh_rooms(name):
+    folder = os.path.join(OUT, name)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    return folder
+
+
+def load_tool(port, *args):
+    return subprocess.Popen([LOAD, "--port", str(port)] + [str(a) for a in args], stdout=subprocess.PIPE, text=True)
+
+
+def load_result(tool, on_joined=None):
+    """The tool's two JSON lines; on_joined runs between them, as the changes begin."""
+    joined = json.loads(tool.stdout.readline())
+    if on_joined:
+        on_joined(joined)
+    done = json.loads(tool.stdout.readline())
+    tool.wait()
+    return done
+
+
+def busy_room():
+    """50 clients in one room, each 20 changes a second for 30 s."""
+    server = RoomServer(fresh_rooms("rooms-busy"))
+    marks = {}
+    tool = load_tool(server.port, "--rooms", 1, "--clients-per-room", 50, "--rate", 20, "--seconds", 30)
+    done = load_result(tool, lambda j: marks.update(cpu=server.cpu_seconds(), t=time.monotonic()))
+    done["cpu_percent"] = 100 * (server.cpu_seconds() - marks["cpu"]) / (time.monotonic() - marks["t"])
+    server.stop()
+    return done
+
+
+def many_rooms():
+    """1,000 rooms of 2 clients, each client a change a second for 20 s."""
+    server = RoomServer(fresh_rooms("rooms-many"))
+    base = server.rss_kib()
+    marks = {}
+    tool = load_tool(server.port, "--rooms", 1000, "--clients-per-room", 2, "--rate", 1, "--seconds", 20)
+    done = load_result(tool, lambda j: marks.update(cpu=server.cpu_seconds(), t=time.monotonic(),
+                                                    rss=server.rss_kib()))
+    done["cpu_percent"] = 100 * (server.cpu_seconds() - marks["cpu"]) / (time.monotonic() - marks["t"])
+    done["rss_base_kib"] = base
+    done["rss_joined_kib"] = marks["rss"]
+    done["rss_end_kib"] = server.rss_kib()
+    server.stop()
+    return done
+
+
+def killed_server(kills=100):
+    """Clients changing on while the server is killed with SIGKILL and started again."""
+    server = RoomServer(fresh_rooms("rooms-killed"))
+    tool = load_tool(server.port, "--rooms", 2, "--clients-per-room", 5, "--rate", 20, "--seconds", 25)
+    counts = {}
+
+    def kill_again(joined):
+        rnd = random.Random(22)
+        for _ in range(kills):
+            time.sleep(rnd.uniform(0.05, 0.2))
+            server.kill()
+            server.start(server.port)
+        counts["kills"] = kills
+
+    done = load_result(tool, kill_again)
+    done.update(counts)
+    server.stop()
+    return done
+
+
+def measure_rooms():
+    for tool in (SERVER, LOAD):
+        if not os.access(tool, os.X_OK):
+            sys.exit("bench: %s is missing; build first (make bench does)" % tool)
+    result = {"busy": busy_room(), "many": many_rooms(), "killed": killed_server()}
+    with open(os.path.join(OUT, "rooms.json"), "w") as f:
+        json.dump(result, f, indent=2)
+    return result
+
+
+def rooms_summary(r):
+    busy, many, killed = r["busy"], r["many"], r["killed"]
+    load = os.getloadavg()[0]
+
+    def whole(d):
+        return d["unordered"] == 0 and d["disagreeing"] == 0 and d["lost_acked"] == 0
+
+    per_room_kib = (many["rss_joined_kib"] - many["rss_base_kib"]) / 1000
+    rows = [
+        row("50 clients x 20 changes/s x 30 s, one room: pictures agree, nothing lost",
+            "yes" if whole(busy) else "NO", "all identical, none lost", 0 if whole(busy) else 2,
+            "%d changes, %d deliveries to the other clients, %d unordered, %d clients differing"
+            % (busy["sent"], busy["deliveries"], busy["unordered"], busy["disagreeing"])),
+        row("change to the other clients, median", "%.2f ms" % busy["median_ms"], "<= 20 ms", busy["median_ms"] / 20,
+            "loopback, from the sender's send to each other client's read"),
+        row("change to the other clients, 99th percentile", "%.2f ms" % busy["p99_ms"], "<= 100 ms",
+            busy["p99_ms"] / 100, "the same %d deliveries" % busy["deliveries"]),
+        row("server CPU with the 50 clients", "%.1f %% of a core" % busy["cpu_percent"], "<= 10 %",
+            busy["cpu_percent"] / 10, "/proc/PID/stat from the first change to the last one settled"),
+        row("1,000 rooms x 2 clients: resident memory per room", "%.1f KiB" % per_room_kib, "stated", None,
+            "VmRSS %d KiB with the rooms joined, %d KiB before" % (many["rss_joined_kib"], many["rss_base_kib"])),
+        row("1,000 rooms x 2 clients: CPU per room", "%.4f %% of a core" % (many["cpu_percent"] / 1000), "stated", None,
+            "each client a change a second; %.1f %% for all 1,000; pictures %s"
+            % (many["cpu_percent"], "agree" if whole(many) else "DIFFER")),
+        row("server killed with SIGKILL %d times while 10 clients change" % killed["kills"],
+            "%d acknowledged changes lost" % killed["lost_acked"], "none lost, all identical",
+            0 if whole(killed) else 2,
+            "%d changes, %d rejoins, %d unordered at the end, %d clients differing"
+            % (killed["sent"], killed["rejoins"], killed["unordered"], killed["disagreeing"])),
+    ]
+    print("\nansimal-server on the loopback address, load average %.1f:\n" % load)
+    print(plain(rows))
+    update_figures_page("rooms", "Load average %.1f.\n\n%s" % (load, markdown(rows)))
+
 
 if __name__ == "__main__":
     main()

@@ -7,8 +7,10 @@ var AnsimalPage = (function () {
   const ScreenW = 640, ScreenH = 350;
   const EventKeyDown = 1, EventKeyUp = 2, EventMove = 3, EventButton = 4;
   const EventViewMode = 5, EventScreenshot = 6, EventMods = 7, EventOpen = 8, EventWheel = 9;
-  const EventText = 10;
+  const EventText = 10, EventRoom = 11;
   const TextPiece = 100;     // characters of typed text an event carries: 4 UTF-8 bytes each fit
+  const RoomOpened = 0, RoomMessage = 1, RoomClosed = 2;  // as pc::NetEventKind
+  const FirstPause = 250, LongestPause = 8000;           // milliseconds between tries to connect
   const Modifiers = { ShiftLeft: 1, ShiftRight: 2, ControlLeft: 4, ControlRight: 8, AltLeft: 16, AltRight: 32 };
   const CFolder = "/c";
 
@@ -43,6 +45,55 @@ var AnsimalPage = (function () {
     if (eventFlag) Module.HEAP32[eventFlag >> 2] = 1;
     if (wake) wake();
   }
+
+  // --- A shared picture's room: #join=ws://HOST:PORT/ROOM&key=KEY ---
+
+  const room = { url: "", name: "", key: "", socket: null, left: false, pause: FirstPause, reports: [] };
+
+  function readJoin() {
+    const asked = new URLSearchParams(location.hash.slice(1));
+    const url = asked.get("join") || "";
+    const m = /^wss?:\/\/[^/]+\/([A-Za-z0-9_][A-Za-z0-9._-]{0,63})$/.exec(url);
+    if (!m) return;
+    room.url = url;
+    room.name = m[1];
+    room.key = asked.get("key") || "";
+  }
+
+  // Every report wakes the program, which takes them through netTake.
+  function roomReport(kind, text) {
+    room.reports.push({ kind, text });
+    push({ type: EventRoom });
+  }
+
+  function connectRoom() {
+    if (room.left) return;
+    const ws = new WebSocket(room.url);
+    room.socket = ws;
+    ws.onopen = () => {
+      room.pause = FirstPause;
+      roomReport(RoomOpened, "");
+    };
+    ws.onmessage = (e) => roomReport(RoomMessage, String(e.data));
+    ws.onclose = (e) => {
+      if (room.socket !== ws) return;
+      room.socket = null;
+      roomReport(RoomClosed, e.reason || "");
+      if (room.left) return;
+      setTimeout(connectRoom, room.pause);
+      room.pause = Math.min(room.pause * 2, LongestPause);
+    };
+  }
+
+  function netSend(text) {
+    if (room.socket && room.socket.readyState === WebSocket.OPEN) room.socket.send(text);
+  }
+
+  function netLeave() {
+    room.left = true;
+    if (room.socket) room.socket.close(1000);
+  }
+
 
   // --- Keys ---
 
@@ -570,6 +621,8 @@ var AnsimalPage = (function () {
       keys.focus();
     });
     document.getElementById("download").addEventListener("click", toggleFileList);
+    readJoin();
+    if (room.url) connectRoom();
     document.addEventListener("dragover", (e) => e.preventDefault());
     document.addEventListener("drop", (e) => {
       e.preventDefault();
@@ -581,6 +634,10 @@ var AnsimalPage = (function () {
   return {
     flagEventsAt: (address) => (eventFlag = address),
     start, mount, syncC, wait, takeEvent, viewSize, present, screenshot, tone, programState, setClipboard,
+    netSend, netLeave,
+    netPeek: () => room.reports[0] || null,
+    netTake: () => room.reports.shift(),
+    joinAsked: () => (room.url ? [room.name, room.key] : null),
     clipboard: () => clipText,
     ended: endedPage,
     // For the tests and benchmarks: what the page holds, without going through the program.

@@ -71,7 +71,8 @@ if(EXISTS ${GTEST_SOURCE_DIR}/CMakeLists.txt)
   # Cases left to the desktop build, as node's runtime here cannot make their conditions:
   # FIFOs and devices (/dev/full for a full disk), files unreadable by mode, locks held by
   # another process, hard links, folders deeper than PATH_MAX, files of 2 GB (its file calls
-  # take offsets below 2 GB only), and the desktop programs run as processes of their own.
+  # take offsets below 2 GB only), files of another user, file times set by utimes (it stores
+  # none that stat gives back), and the desktop programs run as processes of their own.
   set(OS_FAULT_CASES
       Files.ReadAnsiThatFailsLeavesThePictureAndColours  # a FIFO
       Files.ExistsForOverwriteAndReadable                # an unreadable file
@@ -85,6 +86,10 @@ if(EXISTS ${GTEST_SOURCE_DIR}/CMakeLists.txt)
       StartFile.IsOpenedAsOpenWouldOpenIt                # a FIFO
       LoadFontModule.AModuleIsReadOnceAndOnlyUpToTheLimit  # 2 GB files
       TextGenerator.AHugeFontModuleIsRefusedWithTheBox   # a 2 GB file
+      StartFile.AHugeFileThatIsNoPictureIsRefusedWithTheErrorBox  # a 6 GB file
+      Files.ReadAnsiStopsAtTheBoundOfAPictureAndAtAnEndSignal     # a 6 GB file, a forked child
+      Dos.SaveThroughAnotherUsersLinkInAStickyFolderIsRefused    # a link owned by another user
+      Recovery.ManyLeftCopiesAreAnsweredWithOneQuestionAndOneReport  # file times (utimes)
       SauceFiles.TheConverterKeepsTheRecordAndShowsItsFields  # runs the desktop converter
       CommandLine.*                                      # runs the desktop editor
       ConvertInputs.*                                    # runs the desktop converter

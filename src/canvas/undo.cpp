@@ -227,7 +227,10 @@ static void NoteTag(Step& s) {
 static void EndWholeStep() {
   PictureKept = false;
   if (SamePicture(StartPicture, WholePicture())) return;
-  Step s{StartMarks, MarksNow(), std::make_unique<PictureRows>(std::move(StartPicture))};
+  Step s;
+  s.before = StartMarks;
+  s.after = MarksNow();
+  s.picture = std::make_unique<PictureRows>(std::move(StartPicture));
   StartPicture = PictureRows();
   NoteTag(s);
   Keep(std::move(s));
@@ -241,7 +244,9 @@ UndoStep::~UndoStep() {
     return;
   }
   CaptureCanvas(EndShot);
-  Step s{StartMarks, MarksNow(), {}};
+  Step s;
+  s.before = StartMarks;
+  s.after = MarksNow();
   bool pictureChanged = false;
   for (int y = 0; y < ShownRows; y++) {
     if (RowUnchanged(y)) continue;

@@ -187,8 +187,7 @@ void OnOrdered(const Ordered& o) {
   for (const Cell& c : o.cells) MayShow(c.x, c.y);
 }
 
-void OnMessage(const std::string& text) {
-  Message m = Parse(text);
+void OnMessage(Message& m) {
   switch (m.kind) {
     case Kind::Welcome: return OnWelcome(m.welcome);
     case Kind::Ordered:
@@ -214,7 +213,7 @@ bool Final(const std::string& reason) {
 void OnEvent(pc::NetEvent& e) {
   switch (e.kind) {
     case pc::NetEventKind::Opened: pc::NetSend(Encode(Join{Ask.key, S.clientId, S.acked})); return;
-    case pc::NetEventKind::Message: return OnMessage(e.text);
+    case pc::NetEventKind::Message: return EachMessage(e.text, [](Message m) { OnMessage(m); });
     case pc::NetEventKind::Closed:
       S.welcomed = false;
       S.others.clear();

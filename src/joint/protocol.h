@@ -91,6 +91,16 @@ std::string Encode(const Members& m);
 
 // Kind::Bad for anything that is not one whole well-formed message within the bounds.
 Message Parse(std::string_view text);
+// The server may send several messages in one frame, a line each: calls fn with each.
+template <typename Fn>
+void EachMessage(std::string_view frame, Fn&& fn) {
+  while (!frame.empty()) {
+    size_t end = frame.find('\n');
+    fn(Parse(frame.substr(0, end)));
+    if (end == std::string_view::npos) break;
+    frame.remove_prefix(end + 1);
+  }
+}
 
 bool ValidKey(std::string_view key);
 bool ValidClientId(std::string_view id);

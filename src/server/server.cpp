@@ -1,7 +1,8 @@
 // Connections, rooms in memory and the flushing of their logs, all on one Asio thread. A change
 // goes: read -> ApplyChange (the room's order) -> the room's log buffer; once the thread has read
 // what is waiting, one flush per room writes and syncs the log, and only then is the change sent
-// to every member of the room, its sender included, which takes it as the acknowledgement.
+// to every member of the room, its sender included, which takes it as the acknowledgement. The
+// changes of one flush go out in one frame, a message a line.
 #include "server/server.h"
 
 #include <boost/asio/signal_set.hpp>
@@ -39,6 +40,9 @@ constexpr size_t MaxQueuedBytes = 64 << 20;   // sent to one editor and not yet 
 constexpr size_t MaxMembers = 256;            // editors in one room
 constexpr auto JoinTimeout = std::chrono::seconds(10);
 constexpr auto HandshakeTimeout = std::chrono::seconds(30);
+// Changes that come this close together share one flush of the log and one frame to each
+// member: a busy room costs a send per member every few milliseconds, not one per change.
+constexpr auto FlushWindow = std::chrono::milliseconds(4);
 
 struct LiveRoom;
 
@@ -76,6 +80,7 @@ struct State {
   std::vector<LiveRoom*> dirty;  // rooms with changes to flush
   bool flushPosted = false;
   net::io_context* io = nullptr;
+  std::optional<net::steady_timer> flushTimer;
 } S;
 
 void Broadcast(LiveRoom& lr, const Text& text, const Peer* except) {
@@ -90,11 +95,23 @@ void EndAll(LiveRoom& lr, const std::string& reason) {
   for (auto& p : members) p->End(reason);
 }
 
-// The changes now on disk go to every member that was not given a picture holding them.
+// The changes now on disk go to every member that was not given a picture holding them, all of
+// them in one frame, a line each: one write per member and flush, however many came.
 void SendFlushed(LiveRoom& lr) {
-  for (auto& [seq, text] : lr.toSend)
-    for (auto& p : lr.members)
+  if (lr.toSend.empty()) return;
+  std::string all;
+  for (auto& [seq, text] : lr.toSend) (all += *text) += '\n';
+  all.pop_back();
+  Text whole = Shared(std::move(all));
+  uint64_t first = lr.toSend.front().first;
+  for (auto& p : lr.members) {
+    if (first > p->joinedAt) {
+      p->Send(whole);
+      continue;
+    }
+    for (auto& [seq, text] : lr.toSend)
       if (seq > p->joinedAt) p->Send(text);
+  }
   lr.toSend.clear();
 }
 
@@ -129,7 +146,10 @@ void MarkDirty(LiveRoom& lr) {
   }
   if (!S.flushPosted) {
     S.flushPosted = true;
-    net::post(*S.io, FlushRooms);
+    S.flushTimer->expires_after(FlushWindow);
+    S.flushTimer->async_wait([](beast::error_code ec) {
+      if (!ec) FlushRooms();
+    });
   }
 }
 
@@ -448,6 +468,7 @@ bool RunServer(const Options& options, std::string& reason) {
   if (!SetUpTls(reason)) return false;
   net::io_context io(1);
   S.io = &io;
+  S.flushTimer.emplace(io);
   beast::error_code ec;
   auto address = net::ip::make_address(options.host, ec);
   if (ec) return reason = "not an address: " + options.host, false;
@@ -470,6 +491,7 @@ bool RunServer(const Options& options, std::string& reason) {
   std::fflush(stdout);
   io.run();
   S.rooms.clear();
+  S.flushTimer.reset();
   S.io = nullptr;
   return true;
 }

@@ -341,7 +341,9 @@ pid_t StartBatch(std::vector<std::string>& args) {
 // A batch killed at any moment leaves each output whole or missing: files are named only once
 // written and flushed, also while a group is placed behind the conversions.
 TEST_F(ConvertTool, KilledBatchLeavesEveryOutputWholeOrMissing) {
-  constexpr int Files = 150, Kills = 12;
+  // Kills beyond the first dozen come only while none has landed mid-batch, which a loaded
+  // machine's timing can make happen; each lands at another point of the batch.
+  constexpr int Files = 150, Kills = 12, KillsMost = 60;
   std::vector<std::string> args = {ANSIMAL_BINARY_DIR "/ansimal-convert", "--to", "png", "--out-dir", "", "-j", "2"};
   std::vector<std::string> whole(Files);
   for (int k = 0; k < Files; k++) {
@@ -359,11 +361,11 @@ TEST_F(ConvertTool, KilledBatchLeavesEveryOutputWholeOrMissing) {
   auto took = std::chrono::steady_clock::now() - started;
   ASSERT_EQ(ListHost(dir + "/whole").size(), static_cast<size_t>(Files));
   int partial = 0;
-  for (int kill = 0; kill < Kills; kill++) {
+  for (int kill = 0; kill < KillsMost && (kill < Kills || partial == 0); kill++) {
     std::string out = dir + "/killed" + std::to_string(kill);
     args[4] = out;
     pid_t pid = StartBatch(args);
-    std::this_thread::sleep_for(took * (kill + 1) / Kills);
+    std::this_thread::sleep_for(took * ((kill * 7) % Kills + 1) / Kills);
     ::kill(-pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     std::vector<std::string> names = std::filesystem::exists(out) ? ListHost(out) : std::vector<std::string>{};

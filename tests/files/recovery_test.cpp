@@ -309,8 +309,12 @@ TEST_F(Recovery, AbbruchKeepsTheCopyBesideAnAnsiFileThatCannotHoldThePicture) {
       std::string base = kept[0].substr(0, kept[0].size() - 4);
       EXPECT_EQ(Copies(), c.copyStays ? std::vector<std::string>{base + ".recovery"} : std::vector<std::string>{})
           << c.what << ", run " << run;
-      if (c.copyStays) EXPECT_EQ(ReadHost(state + "/" + base + ".recovery"), copy) << c.what;
-      if (run == 0) EXPECT_EQ(Pixel(box, 300, 150), c.copyStays ? 9 : 7) << c.what << ": the box that says so";
+      if (c.copyStays) {
+        EXPECT_EQ(ReadHost(state + "/" + base + ".recovery"), copy) << c.what;
+      }
+      if (run == 0) {
+        EXPECT_EQ(Pixel(box, 300, 150), c.copyStays ? 9 : 7) << c.what << ": the box that says so";
+      }
     }
   }
 }
@@ -577,7 +581,9 @@ TEST_F(Recovery, ANewerVersionsCopyIsLeftForThatVersionAndToldOnce) {
     hl::Type("x");
     ASSERT_EQ(RunEditor(), 0);
     EXPECT_EQ(Pixel(box, 300, 150) == 9, start == 0) << "the box that tells";
-    if (start == 0) EXPECT_TRUE(ErrorBoxSays(box, "Sie bleibt für diese Version liegen."));
+    if (start == 0) {
+      EXPECT_TRUE(ErrorBoxSays(box, "Sie bleibt für diese Version liegen."));
+    }
     EXPECT_EQ(CharPlane[0][0], 'x') << "nothing loaded";
     EXPECT_EQ(ReadHost(state + "/bild-aaaaaa.recovery"), newer);
     EXPECT_TRUE(Named(".defekt").empty());

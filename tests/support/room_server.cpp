@@ -77,6 +77,11 @@ void RoomClient::Send(const std::string& text) {
 }
 
 bool RoomClient::Next(std::string& text, std::chrono::milliseconds wait) {
+  if (!lines_.empty()) {
+    text = lines_.front();
+    lines_.erase(lines_.begin());
+    return true;
+  }
   if (ended_) return false;
   bool done = false;
   beast::error_code result;
@@ -98,8 +103,16 @@ bool RoomClient::Next(std::string& text, std::chrono::milliseconds wait) {
     reason_ = std::string(ws_.reason().reason.c_str());
     return false;
   }
-  text = beast::buffers_to_string(buffer_.data());
+  std::string frame = beast::buffers_to_string(buffer_.data());
   buffer_.consume(buffer_.size());
+  for (size_t at = 0;;) {
+    size_t end = frame.find('\n', at);
+    lines_.push_back(frame.substr(at, end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  text = lines_.front();
+  lines_.erase(lines_.begin());
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace session {
 
@@ -27,7 +28,7 @@ class RoomClient {
   RoomClient();
   bool Connect(int port, const std::string& room);
   void Send(const std::string& text);
-  // The next message within the wait; false when the connection ended (see CloseReason) or
+  // The next message within the wait (a frame of several lines gives them one by one); false when the connection ended (see CloseReason) or
   // nothing came.
   bool Next(std::string& text, std::chrono::milliseconds wait = std::chrono::milliseconds(5000));
   // Reads until a message starting with the word comes; false as Next.
@@ -41,6 +42,7 @@ class RoomClient {
   boost::asio::io_context io_;
   boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
   boost::beast::flat_buffer buffer_;
+  std::vector<std::string> lines_;  // messages of a frame not yet taken
   bool ended_ = false;
   std::string reason_;
 };

@@ -5,6 +5,7 @@
 // file, and the screen compared with the desktop's picture of those cells.
 // usage: node browser_session.mjs SITE_DIR CHROMIUM CONVERT_TOOL MAIN_SCREEN_PNG EVIDENCE_DIR
 import { chromium } from "playwright-core";
+import { screenSteps } from "./screen_steps.mjs";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
@@ -71,23 +72,7 @@ async function fail(what) {
 
 // --- The screen, through the editor's own F12 screenshots (kept in the page) ---
 
-async function shot() {
-  await page.keyboard.press("F12");
-  const handle = await page.waitForFunction(() => AnsimalPage.takeShot(), null, { timeout: Timeout });
-  return Buffer.from(await handle.evaluate((rgba) => Array.from(rgba)));
-}
-const hex = (rgba, x, y) => rgba.subarray((y * 640 + x) * 4, (y * 640 + x) * 4 + 3).toString("hex");
-
-// Screenshots until every [x, y, rgb] shows its colour.
-async function waitPixels(what, ...points) {
-  const deadline = Date.now() + Timeout;
-  for (;;) {
-    const rgba = await shot();
-    if (points.every(([x, y, rgb]) => hex(rgba, x, y) === rgb)) return log(what);
-    if (Date.now() > deadline) await fail(`waited for ${what}: ${points.map(([x, y]) => `${x},${y}=${hex(rgba, x, y)}`)}`);
-    await page.waitForTimeout(50);
-  }
-}
+const { shot, hex, waitPixels } = screenSteps(() => page, fail, log, Timeout);
 
 // Some pixel of the rectangle shows the colour ("!" before it: some pixel does not).
 async function someIn(x1, y1, x2, y2, rgb) {

@@ -65,6 +65,26 @@ EM_JS(int, ansimal_clipboard, (char* buf, int cap), {
   if (n < cap) stringToUTF8(text, buf, cap);
   return n;
 });
+// The room's next report: its kind, and its text copied when it fits; its length either way, or
+// -1 when none waits. A report is taken off when it fitted.
+EM_JS(int, ansimal_net_take, (int* kind, char* buf, int cap), {
+  var head = AnsimalPage.netPeek();
+  if (!head) return -1;
+  HEAP32[kind >> 2] = head.kind;
+  var n = lengthBytesUTF8(head.text);
+  if (n < cap) stringToUTF8(AnsimalPage.netTake().text, buf, cap);
+  return n;
+});
+EM_JS(void, ansimal_net_send, (const char* text), { AnsimalPage.netSend(UTF8ToString(text)); });
+EM_JS(void, ansimal_net_leave, (), { AnsimalPage.netLeave(); });
+// The room asked for in the page's address (#join=...&key=...): 1 with its name and key.
+EM_JS(int, ansimal_join_asked, (char* name, int nameCap, char* key, int keyCap), {
+  var asked = AnsimalPage.joinAsked();
+  if (!asked) return 0;
+  stringToUTF8(asked[0], name, nameCap);
+  stringToUTF8(asked[1], key, keyCap);
+  return 1;
+});
 // clang-format on
 
 namespace pc::web {
@@ -76,6 +96,7 @@ constexpr const char* CFolder = "/c";          // C: in the page's file system (
 enum EventType {
   NoEvent, KeyDown, KeyUp, PointerMove, Button, ViewModeKey, ScreenshotKey, ModsChanged, FileDropped, Wheel,
   TextTyped,
+  RoomReport,
 };
 
 // What the page shows besides the framebuffer; equal frames look the same.
@@ -217,6 +238,21 @@ static void KeyEvent(const int* ints, const char* text) {
   WebKeyDown(code, key, ints[0] != 0);
 }
 
+// What the page's WebSocket reported, handed on as the desktop's connection hands it.
+static void TakeRoomReports() {
+  std::string text(TextCap, '\0');
+  int kind = 0;
+  for (int n; (n = ansimal_net_take(&kind, text.data(), static_cast<int>(text.size()))) >= 0;) {
+    if (static_cast<size_t>(n) >= text.size()) {
+      text.assign(static_cast<size_t>(n) + 1, '\0');
+      continue;
+    }
+    HostNetEvent(static_cast<NetEventKind>(kind), std::string(text.data(), static_cast<size_t>(n)));
+  }
+}
+
+static void HostNetSend(const std::string& text) { ansimal_net_send(text.c_str()); }
+
 static void Handle(int type, const int* ints, const char* text) {
   switch (type) {
     case KeyDown:
@@ -248,6 +284,9 @@ static void Handle(int type, const int* ints, const char* text) {
     case TextTyped:  // an input method's, a dead key's or a paste's, typed as keys type theirs
       KeymapText(text);
       KeymapEndOfEvents();
+      break;
+    case RoomReport:
+      TakeRoomReports();
       break;
     default:
       break;
@@ -334,6 +373,8 @@ void StartWebHost() {
   host.SetClipboard = HostSetClipboard;
   host.GetClipboard = HostGetClipboard;
   host.SyncFiles = ansimal_sync_files;
+  host.NetSend = HostNetSend;
+  host.NetLeave = ansimal_net_leave;
   InstallHost(host);
   ansimal_flag_events(&W.EventsWaiting);
   W.EventsWaiting = 1;  // whatever the page queued before it knew the flag
@@ -344,6 +385,14 @@ void StartWebHost() {
 }
 
 void SetUnsavedQuery(bool (*unsaved)()) { W.UnsavedQuery = unsaved; }
+
+bool JoinAsked(std::string& room, std::string& key) {
+  char name[128] = {}, secret[256] = {};
+  if (!ansimal_join_asked(name, sizeof name, secret, sizeof secret)) return false;
+  room = name;
+  key = secret;
+  return true;
+}
 
 void StopWebHost() {
   if (!W.Running) return;

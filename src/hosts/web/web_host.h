@@ -3,6 +3,7 @@
 // plays through WebAudio, C: is a folder kept in IndexedDB and D: the shipped font modules.
 // The JavaScript half is web/page.js; it queues events and never calls into the program.
 #pragma once
+#include <string>
 
 namespace pc::web {
 
@@ -12,5 +13,8 @@ void StartWebHost();
 void StopWebHost();
 // How the host learns whether leaving the page would lose work (the program above knows).
 void SetUnsavedQuery(bool (*unsaved)());
+// The room the page's address asks to join (#join=ws://HOST:PORT/ROOM&key=KEY): its name and
+// key; the page connects to it itself, and its reports come to the program as the desktop's do.
+bool JoinAsked(std::string& room, std::string& key);
 
 }  // namespace pc::web
