@@ -10,7 +10,8 @@ set_target_properties(ansimal_web PROPERTIES OUTPUT_NAME ansimal SUFFIX .js
 target_compile_options(ansimal_web PRIVATE -Wall -Wextra)
 # The program's waits return to the browser (ASYNCIFY); its stack between waits is deep
 # through the menus and dialogs, hence the larger save area.
-target_link_options(ansimal_web PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+# emmalloc: the small allocator, as the page allocates little and seldom.
+target_link_options(ansimal_web PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMALLOC=emmalloc
                     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -lidbfs.js)
 target_link_libraries(ansimal_web PRIVATE ansimal_program ansimal_host)
 

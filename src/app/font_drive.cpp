@@ -1,29 +1,39 @@
 // Finds the font folder of an installed or a freshly built editor and maps it as a drive.
+// Plain POSIX calls rather than std::filesystem, which would be most of the page's download
+// for these few lines.
 #include "app/font_drive.h"
 
-#include <filesystem>
-#include <system_error>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "pc/dos.h"
 
-namespace fs = std::filesystem;
+static bool IsFolder(const std::string& p) {
+  struct stat st;
+  return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
-static bool IsFolder(const fs::path& p) {
-  std::error_code ec;
-  return fs::is_directory(p, ec);
+// The folder holding a path's last part: "" where it has none.
+static std::string ParentOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string InstalledFontFolder(const std::string& exePath) {
-  fs::path installed = fs::path(exePath).parent_path().parent_path() / "share" / "ansimal" / "fonts";
-  return IsFolder(installed) ? installed.string() : "";
+  std::string prefix = ParentOf(ParentOf(exePath));
+  if (!prefix.empty() && prefix != "/") prefix += '/';
+  std::string installed = prefix + "share/ansimal/fonts";
+  return IsFolder(installed) ? installed : "";
 }
 
 // The kernel's link names the program file itself, whatever link it was started through.
 std::string FontFolder() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    std::string installed = InstalledFontFolder(exe.string());
+  char exe[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n > 0) {
+    std::string installed = InstalledFontFolder(std::string(exe, static_cast<size_t>(n)));
     if (!installed.empty()) return installed;
   }
   if (IsFolder(ANSIMAL_FONT_DIR)) return ANSIMAL_FONT_DIR;
