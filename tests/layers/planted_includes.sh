@@ -1,7 +1,7 @@
 #!/bin/bash
 # The layer check must fail on includes that reach up from the program or the emulated PC into
 # a host, however they are spelt, and on the hosts' own libraries (SDL, X11, the browser's and
-# the network's headers) seen outside them: each is planted alone in a scratch copy of src/.
+# the network's headers) seen outside them: each is planted alone in a scratch copy of its file.
 # Usage: planted_includes.sh SRC_DIR
 set -u
 src=${1:?usage: planted_includes.sh SRC_DIR}
@@ -24,8 +24,8 @@ for entry in "${plants[@]}"; do
   plant=${entry%%|*}
   line=${entry#*|}
   tmp=$(mktemp -d)
-  cp -r "$src" "$tmp/src"
-  echo "$line" >> "$tmp/src/$plant"
+  mkdir -p "$tmp/src/$(dirname "$plant")"
+  { cat "$src/$plant"; echo "$line"; } > "$tmp/src/$plant"
   if bash "$here/include_order.sh" "$tmp/src" > /dev/null; then
     echo "$line in $plant passed the layer check"
     status=1
