@@ -167,7 +167,7 @@ void WriteResult(const std::string& out) {
 }
 
 pid_t StartEditor(int port, const std::string& room, const std::string& key, std::vector<Step> steps,
-                  const std::string& out) {
+                  const std::string& out, bool tls = false) {
   pid_t pid = fork();
   if (pid != 0) return pid;
   alarm(60);  // an editor that hangs ends, and fails its test
@@ -177,6 +177,7 @@ pid_t StartEditor(int port, const std::string& room, const std::string& key, std
   url.host = "127.0.0.1";
   url.port = static_cast<uint16_t>(port);
   url.room = room;
+  url.tls = tls;
   pc::net::StartRoomLink(url, nullptr);
   Steps = std::move(steps);
   Started = std::chrono::steady_clock::now();
@@ -457,6 +458,35 @@ TEST(JointSession, ChangesThatCameWhileADialogWasOpenShowWhenItCloses) {
   EXPECT_EQ(ReadAll(f.At("a.noted")), " ") << "the box was still open";
   ExpectSameCells(f.At("a"), w, "editor a");
   session::StopRoomServer(s, SIGTERM);
+}
+
+// wss://: the server with a certificate, the editor checking it against the one it trusts
+// (OpenSSL's SSL_CERT_FILE), the server's name checked too.
+TEST(JointSession, OverTlsTheEditorChecksTheServerAndDraws) {
+  Folder f;
+  std::string cert = f.At("cert.pem"), key = f.At("key.pem");
+  std::string make = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj "
+                     "/CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert +
+                     " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0) << "openssl makes a certificate";
+  session::RoomServer s;
+  ASSERT_TRUE(session::StartRoomServer(s, f.At("rooms"), 0, {"--cert", cert, "--key", key}));
+  // Without TLS nothing gets in.
+  session::RoomClient plain;
+  EXPECT_FALSE(plain.Connect(s.port, "tls"));
+  setenv("SSL_CERT_FILE", cert.c_str(), 1);
+  pid_t a = StartEditor(s.port, "tls", "k", {Joined(1), TypeAt(0, 0, "sicher"), Settled()}, f.At("a"), true);
+  unsetenv("SSL_CERT_FILE");
+  // Trusting no such certificate, an editor stays out and says why it is retrying.
+  pid_t b = StartEditor(s.port, "tls", "k", {[] { return hl::Title().find("Verbindung unterbrochen") != std::string::npos; }},
+                        f.At("b"), true);
+  EXPECT_EQ(Reap(a), 0);
+  EXPECT_EQ(Reap(b), 0);
+  session::StopRoomServer(s, SIGTERM);
+  std::string picture = ReadAll(f.At("rooms/tls/picture"));
+  size_t line = picture.find('\n') + 1;
+  joint::Welcome w = joint::Parse(picture.substr(line, picture.find('\n', line) - line)).welcome;
+  EXPECT_EQ(Row(w, 0, 0, 5), "sicher");
 }
 
 TEST(JointSession, AWrongKeyIsRefusedAndTheEditorSaysSo) {
