@@ -12,6 +12,7 @@
 
 #include "canvas/canvas.h"
 #include "files/ansi_writer.h"
+#include "joint/protocol.h"
 #include "hosts/headless/headless.h"
 #include "support/tdf_builder.h"
 #include "textgen/figlet.h"
@@ -202,6 +203,21 @@ void TdfSeeds(int fileCount, char** files) {
 
 }  // namespace
 
+// One of each message, a frame of several, and near misses.
+void ProtocolSeeds() {
+  const char* t = "protocol_fuzz";
+  Seed(t, "join", joint::Encode(joint::Join{"geheim", "0123456789abcdef", 7}));
+  Seed(t, "change", joint::Encode(joint::Change{3, {{0, 0, 'A', 7, 0, 0}, {79, 9998, 0xDB, 1, 4, 3}}}));
+  Seed(t, "cursor", joint::Encode(joint::Cursor{12, 40}));
+  Seed(t, "welcome", joint::Encode(joint::Welcome{5, 2, 3, 2, 2, {{0, 0, 'a', 1, 2, 0}, {1, 0, 'b', 3, 4, 1},
+                                                                   {0, 1, ' ', 0, 0, 0}, {1, 1, 0xFF, 7, 7, 2}}}));
+  std::string ordered = joint::Encode(joint::Ordered{9, "00000000000000ab", 4, {{5, 5, 'x', 2, 3, 0}}});
+  Seed(t, "ordered", ordered);
+  Seed(t, "frame", ordered + "\n" + joint::Encode(joint::OtherCursor{2, 3, 4, false}) + "\n" +
+                       joint::Encode(joint::OtherCursor{2, 0, 0, true}) + "\n" + joint::Encode(joint::Members{3}));
+  Seed(t, "near", "change 1 2 0 0 65 7 0 0 80 0 65 7 0 0");
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fputs("usage: make_seeds OUT [FONT.flf|FONT.tdf ...]\n", stderr);
@@ -211,6 +227,7 @@ int main(int argc, char** argv) {
   pc::headless::Start();
   AnsiSeeds();
   ModuleSeeds();
+  ProtocolSeeds();
   std::vector<char*> flf, tdfs;
   for (int i = 2; i < argc; i++) (fs::path(argv[i]).extension() == ".tdf" ? tdfs : flf).push_back(argv[i]);
   FigletSeeds(static_cast<int>(flf.size()), flf.data());

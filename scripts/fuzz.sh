@@ -11,9 +11,10 @@ cd "$(dirname "$0")/.."
 # Longer inputs cost more per run than they add in coverage to these byte-wise readers: a
 # screen of pieces up to 16 kB, a module of several glyphs, a FIGlet font of short glyphs
 # (whole fonts and the 100 kB line go through in the seed pass), a TheDraw file of a few fonts.
-declare -A max_len=([ansi_reader_fuzz]=16384 [font_module_fuzz]=4096 [figlet_fuzz]=4096 [tdf_font_fuzz]=8192)
+declare -A max_len=([ansi_reader_fuzz]=16384 [font_module_fuzz]=4096 [figlet_fuzz]=4096 [tdf_font_fuzz]=8192
+                    [protocol_fuzz]=4096)
 targets=("$@")
-((${#targets[@]} > 0)) || targets=(ansi_reader_fuzz font_module_fuzz figlet_fuzz tdf_font_fuzz)
+((${#targets[@]} > 0)) || targets=(ansi_reader_fuzz font_module_fuzz figlet_fuzz tdf_font_fuzz protocol_fuzz)
 fonts="$(figlet -I2)"
 "$build/fuzz/make_seeds" "$build/corpus" "$fonts/standard.flf" "$fonts/small.flf" \
   tests/textgen/fixtures/german.flf fonts/ansimal.tdf || exit 1

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libx11-dev libgtest-dev libbenchmark-dev
           libdeflate-dev clang-14 libclang-rt-14-dev xvfb xdotool xclip x11-utils figlet
           acl desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin
-          python3 console-data console-setup-linux ansilove libboost-dev libboost-system-dev libssl-dev)
+          python3 console-data console-setup-linux ansilove libboost-dev libboost-system-dev libssl-dev openssl)
 [ "${1:-}" = bench ] && packages+=(python3 hyperfine libx11-6 libxtst6)
 [ "${1:-}" = web ] && packages+=(emscripten chromium nodejs python3)
 missing=()

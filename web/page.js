@@ -53,7 +53,7 @@ var AnsimalPage = (function () {
   function readJoin() {
     const asked = new URLSearchParams(location.hash.slice(1));
     const url = asked.get("join") || "";
-    const m = /^wss?:\/\/[^/]+\/([A-Za-z0-9_][A-Za-z0-9._-]{0,63})$/.exec(url);
+    const m = /^wss?:\/\/[^/]+\/([A-Za-z0-9_-][A-Za-z0-9._-]{0,63})$/.exec(url);
     if (!m) return;
     room.url = url;
     room.name = m[1];

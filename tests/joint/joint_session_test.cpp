@@ -167,7 +167,7 @@ void WriteResult(const std::string& out) {
 }
 
 pid_t StartEditor(int port, const std::string& room, const std::string& key, std::vector<Step> steps,
-                  const std::string& out) {
+                  const std::string& out, bool tls = false) {
   pid_t pid = fork();
   if (pid != 0) return pid;
   alarm(60);  // an editor that hangs ends, and fails its test
@@ -177,6 +177,7 @@ pid_t StartEditor(int port, const std::string& room, const std::string& key, std
   url.host = "127.0.0.1";
   url.port = static_cast<uint16_t>(port);
   url.room = room;
+  url.tls = tls;
   pc::net::StartRoomLink(url, nullptr);
   Steps = std::move(steps);
   Started = std::chrono::steady_clock::now();
@@ -401,6 +402,48 @@ TEST(JointSession, UndoTakesBackOnlyOwnCellsThatNoOneChangedSince) {
   session::StopRoomServer(s, SIGTERM);
 }
 
+// "Neu" on a picture taller than the screen is one step of the whole picture; its undo too puts
+// back only what still holds that user's work.
+TEST(JointSession, UndoOfAWholePictureStepKeepsTheOthersLaterCells) {
+  Folder f;
+  session::RoomServer s;
+  ASSERT_TRUE(session::StartRoomServer(s, f.At("rooms")));
+  std::string cleared = f.At("cleared"), seqFile = f.At("seq");
+  std::vector<Step> steps{Joined(2),
+                          CellIs(5, 5, 'P'),
+                          Inputs([] { session::ChooseItem(session::FileMenu, 0); }),  // "Neu"
+                          Settled(),
+                          Do([=] { Touch(cleared); }),
+                          CellIs(6, 6, 'Q'),
+                          Undo(1),
+                          Settled(),
+                          SeqFromFile(seqFile)};
+  pid_t a = StartEditor(s.port, "neu", "k", steps, f.At("a"));
+  session::RoomClient c;
+  ASSERT_TRUE(c.Connect(s.port, "neu"));
+  c.Send(joint::Encode(joint::Join{"k", "00000000000000dd", 0}));
+  c.Send(joint::Encode(joint::Change{1, {{0, 40, 'T', 7, 0, 0}, {5, 5, 'P', 7, 0, 0}}}));
+  for (int i = 0; i < 3000 && !Exists(cleared); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  c.Send(joint::Encode(joint::Change{2, {{6, 6, 'Q', 7, 0, 0}}}));
+  std::string text;
+  while (c.NextOf("ordered", text) && joint::Parse(text).ordered.number != 2) {
+  }
+  // The undo comes after the Q; its cells are in the room once editor a has settled.
+  joint::Welcome w;
+  for (int i = 0; i < 300; i++) {
+    w = RoomPicture(s.port, "neu", "k");
+    if (CellChar(w, 5, 5) == 'P') break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  Touch(seqFile, std::to_string(w.seq));
+  EXPECT_EQ(Reap(a), 0);
+  EXPECT_EQ(CellChar(w, 5, 5), 'P');
+  EXPECT_EQ(CellChar(w, 0, 40), 'T');
+  EXPECT_EQ(CellChar(w, 6, 6), 'Q') << "the other's later cell stays";
+  ExpectSameCells(f.At("a"), w, "editor a");
+  session::StopRoomServer(s, SIGTERM);
+}
+
 TEST(JointSession, AnEditorKeepsItsChangesWhileTheServerIsDownAndEndsIdentical) {
   Folder f;
   session::RoomServer s;
@@ -457,6 +500,35 @@ TEST(JointSession, ChangesThatCameWhileADialogWasOpenShowWhenItCloses) {
   EXPECT_EQ(ReadAll(f.At("a.noted")), " ") << "the box was still open";
   ExpectSameCells(f.At("a"), w, "editor a");
   session::StopRoomServer(s, SIGTERM);
+}
+
+// wss://: the server with a certificate, the editor checking it against the one it trusts
+// (OpenSSL's SSL_CERT_FILE), the server's name checked too.
+TEST(JointSession, OverTlsTheEditorChecksTheServerAndDraws) {
+  Folder f;
+  std::string cert = f.At("cert.pem"), key = f.At("key.pem");
+  std::string make = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj "
+                     "/CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert +
+                     " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0) << "openssl makes a certificate";
+  session::RoomServer s;
+  ASSERT_TRUE(session::StartRoomServer(s, f.At("rooms"), 0, {"--cert", cert, "--key", key}));
+  // Without TLS nothing gets in.
+  session::RoomClient plain;
+  EXPECT_FALSE(plain.Connect(s.port, "tls"));
+  setenv("SSL_CERT_FILE", cert.c_str(), 1);
+  pid_t a = StartEditor(s.port, "tls", "k", {Joined(1), TypeAt(0, 0, "sicher"), Settled()}, f.At("a"), true);
+  unsetenv("SSL_CERT_FILE");
+  // Trusting no such certificate, an editor stays out and says why it is retrying.
+  pid_t b = StartEditor(s.port, "tls", "k", {[] { return hl::Title().find("Verbindung unterbrochen") != std::string::npos; }},
+                        f.At("b"), true);
+  EXPECT_EQ(Reap(a), 0);
+  EXPECT_EQ(Reap(b), 0);
+  session::StopRoomServer(s, SIGTERM);
+  std::string picture = ReadAll(f.At("rooms/tls/picture"));
+  size_t line = picture.find('\n') + 1;
+  joint::Welcome w = joint::Parse(picture.substr(line, picture.find('\n', line) - line)).welcome;
+  EXPECT_EQ(Row(w, 0, 0, 5), "sicher");
 }
 
 TEST(JointSession, AWrongKeyIsRefusedAndTheEditorSaysSo) {

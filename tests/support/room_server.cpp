@@ -18,7 +18,7 @@ namespace websocket = beast::websocket;
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
 
-bool StartRoomServer(RoomServer& s, const std::string& rooms, int port) {
+bool StartRoomServer(RoomServer& s, const std::string& rooms, int port, const std::vector<std::string>& more) {
   int out[2];
   if (pipe(out) != 0) return false;
   posix_spawn_file_actions_t fa;
@@ -27,8 +27,10 @@ bool StartRoomServer(RoomServer& s, const std::string& rooms, int port) {
   posix_spawn_file_actions_addclose(&fa, out[0]);
   std::string tool = std::string(ANSIMAL_BINARY_DIR) + "/ansimal-server";
   std::string listen = "127.0.0.1:" + std::to_string(port);
-  const char* argv[] = {tool.c_str(), "--listen", listen.c_str(), "--rooms", rooms.c_str(), nullptr};
-  int e = posix_spawn(&s.pid, tool.c_str(), &fa, nullptr, const_cast<char**>(argv), environ);
+  std::vector<const char*> argv = {tool.c_str(), "--listen", listen.c_str(), "--rooms", rooms.c_str()};
+  for (auto& m : more) argv.push_back(m.c_str());
+  argv.push_back(nullptr);
+  int e = posix_spawn(&s.pid, tool.c_str(), &fa, nullptr, const_cast<char**>(argv.data()), environ);
   posix_spawn_file_actions_destroy(&fa);
   close(out[1]);
   if (e != 0) {

@@ -18,8 +18,9 @@ struct RoomServer {
   std::string rooms;  // the folder of the rooms
 };
 
-// Starts the server on 127.0.0.1 (port from `port`, 0 for any) and waits until it listens.
-bool StartRoomServer(RoomServer& s, const std::string& rooms, int port = 0);
+// Starts the server on 127.0.0.1 (port from `port`, 0 for any), with more arguments if given
+// (--cert FILE --key FILE), and waits until it listens.
+bool StartRoomServer(RoomServer& s, const std::string& rooms, int port = 0, const std::vector<std::string>& more = {});
 // Ends it with the signal (SIGTERM: it saves and ends; SIGKILL: it has no say) and reaps it.
 void StopRoomServer(RoomServer& s, int signal);
 
