@@ -3,6 +3,7 @@
 // record's other side back, cell by cell, and only where the screen differs from it.
 #include "canvas/undo.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -41,6 +42,10 @@ struct Step {
   // of its other side instead of cells: the picture before it while it can be undone, the
   // picture after it while it can be redone. None for a step of cells (most steps).
   std::unique_ptr<PictureRows> picture;
+  // While others change the picture too: the picture as the step left it, kept beside, so that
+  // undo and redo know which cells still hold the step's work; `picture` then stays the picture
+  // before the step.
+  std::unique_ptr<PictureRows> leftBehind;
   // The picture's tag (its name and record) on both sides, kept only by a step that changed it.
   bool tagChanged = false;
   std::string tagBefore, tagAfter;
@@ -87,7 +92,7 @@ static bool SameBlock(const Marks& a, const Marks& b) {
 
 static size_t StepBytes(const Step& s) {
   return sizeof(Step) + s.cells.capacity() + (s.picture ? s.picture->capacity() * sizeof(PictureRow) : 0) + s.tagBefore.capacity() +
-         s.tagAfter.capacity();
+         s.tagAfter.capacity() + (s.leftBehind ? s.leftBehind->capacity() * sizeof(PictureRow) : 0);
 }
 
 bool UndoKeepsOthersCells = false;
@@ -232,6 +237,7 @@ static void EndWholeStep() {
   s.after = MarksNow();
   s.picture = std::make_unique<PictureRows>(std::move(StartPicture));
   StartPicture = PictureRows();
+  if (UndoKeepsOthersCells) s.leftBehind = std::make_unique<PictureRows>(WholePicture());
   NoteTag(s);
   Keep(std::move(s));
   if (PictureHasUnsavedChanges()) NotePictureChanged();
@@ -299,14 +305,40 @@ static void NoteOutcome() {
     NotePictureChanged();
 }
 
+// The picture that a whole step's other side makes of the picture now: only the cells that still
+// hold what the step's own side left there take the other side's.
+static PictureRows KeepingOthersCells(const Step& s, bool toBefore) {
+  const PictureRows& to = toBefore ? *s.picture : *s.leftBehind;
+  const PictureRows& from = toBefore ? *s.leftBehind : *s.picture;
+  PictureRows now = WholePicture();
+  size_t rows = std::max({now.size(), to.size(), from.size()});
+  now.resize(rows, BlankRow());
+  auto rowOf = [](const PictureRows& p, size_t y) -> const PictureRow& { return y < p.size() ? p[y] : BlankRow(); };
+  for (size_t y = 0; y < rows; y++) {
+    const PictureRow &t = rowOf(to, y), &f = rowOf(from, y);
+    PictureRow& n = now[y];
+    for (int x = 0; x < ShownCols; x++) {
+      bool held = n.Chars[x] == f.Chars[x] && n.Fores[x] == f.Fores[x] && n.Backs[x] == f.Backs[x] &&
+                  n.Attrs[x] == f.Attrs[x];
+      if (!held) continue;
+      n.Chars[x] = t.Chars[x], n.Fores[x] = t.Fores[x], n.Backs[x] = t.Backs[x], n.Attrs[x] = t.Attrs[x];
+    }
+  }
+  return now;
+}
+
 // The picture kept whole and the picture now change places; the canvas is painted anew.
 static void ApplyWhole(Step& s, bool toBefore) {
   const Marks& to = toBefore ? s.before : s.after;
   MouseHide();
   ToggleCursorMark();
-  PictureRows now = WholePicture();
-  ReplacePicture(std::move(*s.picture), to.view);
-  *s.picture = std::move(now);
+  if (s.leftBehind) {
+    ReplacePicture(KeepingOthersCells(s, toBefore), to.view);
+  } else {
+    PictureRows now = WholePicture();
+    ReplacePicture(std::move(*s.picture), to.view);
+    *s.picture = std::move(now);
+  }
   CursorX = to.cursorX;
   CursorY = to.cursorY;
   SetBlock(to);

@@ -62,7 +62,10 @@ static void NextRow(AnsiDecoder& d) {
 // A character that finds its row full goes on at column 0 of the next.
 static void PlaceChar(AnsiDecoder& d, uint8_t ch) {
   if (d.Done) return;
-  if (d.X == FullRow) NextRow(d);
+  if (d.X == FullRow) {
+    NextRow(d);
+    d.Wrapped = true;
+  }
   if (d.Y >= PictureMaxRows) {
     if (ch != Space) {
       d.TooManyRows = true;
@@ -172,7 +175,13 @@ static void EndLine(AnsiDecoder& d) {
   }
   d.State = AnsiState::Text;
   d.LineBytes = 0;
-  if (!d.Done) NextRow(d);
+  if (d.Done) return;
+  // A line that wrapped is the scene's: its viewers are on the next row once a row is full,
+  // so a line end there leaves that row empty. A line of 80 cells is one row, as always.
+  bool fullWrapped = d.Wrapped && d.X == FullRow;
+  d.Wrapped = false;
+  NextRow(d);
+  if (fullWrapped) NextRow(d);
 }
 
 static void TextByte(AnsiDecoder& d, uint8_t b) {

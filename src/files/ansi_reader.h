@@ -26,6 +26,7 @@ struct AnsiDecoder {
   bool Done;            // 1Ah or the end was reached, or a character past the picture's last row
   bool TooManyRows;     // a character other than a space stood past the picture's last row
   bool AfterCr;         // the last byte was a CR, so an LF now belongs to the line end
+  bool Wrapped;         // the current line has gone on past a full row
   uint32_t LineBytes;   // bytes of the current line so far (saturating)
   AnsiState State;
   bool Sequences;       // an ESC "[" began a sequence: the file is an ANSI screen, not plain text

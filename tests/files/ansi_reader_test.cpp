@@ -144,15 +144,19 @@ TEST(AnsiReader, FullRowsGoOnAtTheNextRow) {
   std::vector<std::string> lfRows;
   for (size_t at = 0; at < lfLines.size(); at += 80) lfRows.push_back(lfLines.substr(at, 80));
   std::vector<std::string> rowsPast30(31, Row80);
+  rowsPast30.push_back("");
   rowsPast30.push_back("more");
   std::vector<std::string> longLine(25, Row80);
+  longLine.push_back("");
   longLine.push_back("next");
   CheckCases({
       {"90 characters: row 0 and columns 0..9 of row 1, the next line on row 2",
        Row80 + "ABCDEFGHIJ\r\nK", {Row80, "ABCDEFGHIJ", "K"}},
       {"a full row then CR LF starts one row", Row80 + "\r\nB", {Row80, "B"}},
       {"a full row, a colour code, then CR LF", Row80 + Esc("[32m") + "\r\nB", {Row80, "B"}, 7, 0, {{0, 1, 2, 0}}, 2, 0},
-      {"two full rows then CR LF", Row80 + Row80 + "\r\nB", {Row80, Row80, "B"}},
+      {"two full rows then CR LF leave the next row empty, as the scene's viewers show it",
+       Row80 + Row80 + "\r\nB", {Row80, Row80, "", "B"}},
+      {"a wrapped line ending short of a full row starts one row", Row80 + "ab\r\nB", {Row80, "ab", "B"}},
       {"a 2,000-byte line fills 25 rows", Repeat(Row80, 25) + "\r\nnext", longLine},
       {"colour codes do not fill a row", Row80.substr(0, 79) + Esc("[31m") + Esc("[44mXY"),
        {Row80.substr(0, 79) + "X", "Y"}, 7, 0, {{79, 0, 1, 4}, {0, 1, 1, 4}}, 1, 4},

@@ -402,6 +402,48 @@ TEST(JointSession, UndoTakesBackOnlyOwnCellsThatNoOneChangedSince) {
   session::StopRoomServer(s, SIGTERM);
 }
 
+// "Neu" on a picture taller than the screen is one step of the whole picture; its undo too puts
+// back only what still holds that user's work.
+TEST(JointSession, UndoOfAWholePictureStepKeepsTheOthersLaterCells) {
+  Folder f;
+  session::RoomServer s;
+  ASSERT_TRUE(session::StartRoomServer(s, f.At("rooms")));
+  std::string cleared = f.At("cleared"), seqFile = f.At("seq");
+  std::vector<Step> steps{Joined(2),
+                          CellIs(5, 5, 'P'),
+                          Inputs([] { session::ChooseItem(session::FileMenu, 0); }),  // "Neu"
+                          Settled(),
+                          Do([=] { Touch(cleared); }),
+                          CellIs(6, 6, 'Q'),
+                          Undo(1),
+                          Settled(),
+                          SeqFromFile(seqFile)};
+  pid_t a = StartEditor(s.port, "neu", "k", steps, f.At("a"));
+  session::RoomClient c;
+  ASSERT_TRUE(c.Connect(s.port, "neu"));
+  c.Send(joint::Encode(joint::Join{"k", "00000000000000dd", 0}));
+  c.Send(joint::Encode(joint::Change{1, {{0, 40, 'T', 7, 0, 0}, {5, 5, 'P', 7, 0, 0}}}));
+  for (int i = 0; i < 3000 && !Exists(cleared); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  c.Send(joint::Encode(joint::Change{2, {{6, 6, 'Q', 7, 0, 0}}}));
+  std::string text;
+  while (c.NextOf("ordered", text) && joint::Parse(text).ordered.number != 2) {
+  }
+  // The undo comes after the Q; its cells are in the room once editor a has settled.
+  joint::Welcome w;
+  for (int i = 0; i < 300; i++) {
+    w = RoomPicture(s.port, "neu", "k");
+    if (CellChar(w, 5, 5) == 'P') break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  Touch(seqFile, std::to_string(w.seq));
+  EXPECT_EQ(Reap(a), 0);
+  EXPECT_EQ(CellChar(w, 5, 5), 'P');
+  EXPECT_EQ(CellChar(w, 0, 40), 'T');
+  EXPECT_EQ(CellChar(w, 6, 6), 'Q') << "the other's later cell stays";
+  ExpectSameCells(f.At("a"), w, "editor a");
+  session::StopRoomServer(s, SIGTERM);
+}
+
 TEST(JointSession, AnEditorKeepsItsChangesWhileTheServerIsDownAndEndsIdentical) {
   Folder f;
   session::RoomServer s;
@@ -426,6 +468,9 @@ TEST(JointSession, AnEditorKeepsItsChangesWhileTheServerIsDownAndEndsIdentical) 
   EXPECT_EQ(Row(w, 1, 0, 13), "waehrenddessen");
   ExpectSameCells(f.At("a"), w, "editor a");
   EXPECT_NE(ReadAll(f.At("a.titles")).find("Verbindung unterbrochen"), std::string::npos) << ReadAll(f.At("a.titles"));
+  // Joining an empty room changes no cell: nothing is unsaved until the user draws.
+  EXPECT_NE(ReadAll(f.At("a.titles")).find("ansimal \u2013 Raum wieder: verbunden, 1 im Raum\n"), std::string::npos)
+      << ReadAll(f.At("a.titles"));
   session::StopRoomServer(s, SIGTERM);
 }
 
