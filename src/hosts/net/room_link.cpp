@@ -96,7 +96,10 @@ class Connection : public Stream, public std::enable_shared_from_this<Connection
     if (queue_.size() == 1 && L.open) WriteNext();
   }
 
+  // Leaving may be asked twice (the program's quit, then the host's stop): one close only, as
+  // a WebSocket takes no second close while the first is under way.
   void Close() override {
+    if (closing_) return;
     closing_ = true;
     ws_.async_close(websocket::close_code::normal, [self = Self()](beast::error_code) { L.left = true; });
   }
