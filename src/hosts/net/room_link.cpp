@@ -97,9 +97,11 @@ class Connection : public Stream, public std::enable_shared_from_this<Connection
     if (!writing_ && L.open) WriteNext();
   }
 
-  // A close waits for the write in flight: the stream takes one write-side operation at a time.
+  // Leaving may be asked twice (the program's quit, then the host's stop): one close only, as
+  // a WebSocket takes no second close while the first is under way; and it waits for the write
+  // in flight, as the stream takes one write-side operation at a time.
   void Close() override {
-    if (closing_) return;  // the program leaves once, and the end of the run once more
+    if (closing_) return;
     closing_ = true;
     if (!writing_) CloseNow();
   }
