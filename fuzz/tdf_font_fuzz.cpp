@@ -124,6 +124,12 @@ bool PlainRead(const uint8_t* d, size_t size) {
       f.Has[i] = PlainGlyphAt(h + 213, blockSize, at, f.Kind, f.Glyphs[i]);
       if (!f.Has[i]) f.Damaged++;
     }
+    bool anyLetter = false;
+    for (bool has : f.Has) anyLetter = anyLetter || has;
+    if (!anyLetter && f.Damaged > 0) {
+      DamagedFonts++;
+      continue;
+    }
     Fonts.push_back(f);
   }
   return true;

@@ -52,10 +52,13 @@ static Ask ReadCommandLine(int argc, char** argv, CommandLine& line) {
       return Ask::Help;
     } else if (options && std::strcmp(a, "--version") == 0) {
       return Ask::Version;
-    } else if (options && std::strcmp(a, "--join") == 0 && value) {
-      line.join = argv[++i];
-    } else if (options && std::strcmp(a, "--key") == 0 && value) {
-      line.key = argv[++i];
+    } else if (options && (std::strcmp(a, "--join") == 0 || std::strcmp(a, "--key") == 0)) {
+      bool join = a[2] == 'j';
+      if (!value) {
+        line.wrong = join ? "--join wants a room's URL" : "--key wants the room's key";
+        return Ask::Wrong;
+      }
+      (join ? line.join : line.key) = argv[++i];
     } else if (options && a[0] == '-' && a[1] != '\0') {
       line.wrong = std::string("unknown option ") + a;
       return Ask::Wrong;

@@ -248,14 +248,16 @@ PictureRows RoomWithPending() {
 void ShowWhole() {
   WholeAnew = false;
   ToPaint.clear();
+  PictureRows rows = RoomWithPending();
+  bool differs = !SamePicture(rows, WholePicture());
   MouseHide();
   ToggleCursorMark();
-  ReplacePicture(RoomWithPending(), ViewRow);
+  ReplacePicture(std::move(rows), ViewRow);
   RedrawRows(0, ShownRows - 1);
   ToggleCursorMark();
   MouseShow();
   TakeSeen();
-  NotePictureChanged();
+  if (differs) NotePictureChanged();
 }
 
 void PutCell(const Cell& c) {

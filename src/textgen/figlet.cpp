@@ -229,9 +229,7 @@ void StripEndMarks(std::u32string& row) {
 std::string ModuleRow(const std::u32string& row) {
   std::string out = ToCp437(row);
   if (out.size() > FontLineMax) out.resize(FontLineMax);
-  // A row reading ">" and one character would be found as that character's marker.
-  if (out.size() == 2 && out[0] == '>') out += ' ';
-  return out;
+  return ModuleRowLine(out);
 }
 
 // Where a code ends up in the module; false for codes the module cannot or need not hold.

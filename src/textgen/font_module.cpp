@@ -185,6 +185,11 @@ int LoadFontModule(const std::string& dosPath) {
   return error;
 }
 
+std::string ModuleRowLine(std::string row) {
+  if (row.size() == 2 && row[0] == MarkerLead) row += ' ';
+  return row;
+}
+
 int PutGlyph(uint8_t letter, uint16_t startCol, int startRow, int colLimit, int rowLimit, int mode) {
   if (Module.Path.empty() || Module.Path != FontPath) {
     int error = LoadFontModule(FontPath);

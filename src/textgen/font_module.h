@@ -27,3 +27,7 @@ int PutGlyph(uint8_t letter, uint16_t startCol, int startRow, int colLimit, int 
 // error number, DosNotEnoughMemory for a file larger than FontModuleBytesMax. On an error the
 // module held before stays.
 int LoadFontModule(const std::string& dosPath);
+
+// A glyph row as a converter writes it into a module: a row reading ">" and one character would
+// be found as that character's marker, so it gets a blank after it.
+std::string ModuleRowLine(std::string row);

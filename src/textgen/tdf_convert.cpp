@@ -5,6 +5,7 @@
 #include "pc/dos.h"
 #include "pc/host_file.h"
 #include "pc/safe_save.h"
+#include "textgen/font_module.h"
 
 namespace {
 
@@ -20,9 +21,14 @@ std::string Letters(const TdfFont& f) {
 }
 
 // A module line cannot hold its own line ends nor the end mark; those characters become blanks.
-char ModuleChar(const TdfCell& c) {
-  if (c.Ink == TdfInk::None || c.Ch == Cr || c.Ch == Lf || c.Ch == CtrlZ) return Blank;
-  return static_cast<char>(c.Ch);
+char ModuleChar(uint8_t ch) { return ch == Cr || ch == Lf || ch == CtrlZ ? Blank : static_cast<char>(ch); }
+
+char ModuleChar(const TdfCell& c) { return c.Ink == TdfInk::None ? Blank : ModuleChar(c.Ch); }
+
+std::string ModuleText(const std::string& text) {
+  std::string s;
+  for (char ch : text) s += ModuleChar(static_cast<uint8_t>(ch));
+  return s;
 }
 
 void AddLine(std::string& text, const std::string& line) { text += line + "\r\n"; }
@@ -56,7 +62,7 @@ std::string TdfListing(const TdfFile& file) {
 std::string TdfFontModule(const TdfFile& file, int font, int style) {
   const TdfFont& f = file.Fonts[font - 1];
   std::string text;
-  AddLine(text, "ansimal font module from the TheDraw font " + f.Name + " (" + TdfKindName(f.Kind) + ")");
+  AddLine(text, "ansimal font module from the TheDraw font " + ModuleText(f.Name) + " (" + TdfKindName(f.Kind) + ")");
   for (int letter = TdfFirstLetter; letter < TdfFirstLetter + TdfLetters; letter++) {
     if (!DecodeTdfGlyph(file, font - 1, static_cast<uint8_t>(letter), style, Glyph)) continue;
     AddLine(text, std::string(1, '>') + static_cast<char>(letter));
@@ -66,7 +72,7 @@ std::string TdfFontModule(const TdfFile& file, int font, int style) {
       std::string row;
       for (int i = 0; i < Glyph.LineCells[j]; i++) row += ModuleChar(Glyph.Cells[j][i]);
       while (!row.empty() && row.back() == Blank && Glyph.Cells[j][row.size() - 1].Ink == TdfInk::None) row.pop_back();
-      AddLine(text, row);
+      AddLine(text, ModuleRowLine(row));
     }
   }
   return text;

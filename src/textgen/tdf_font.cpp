@@ -191,6 +191,10 @@ TdfError ParseTdf(TdfFile& file) {
     if (r == FontRead::Damaged) break;  // where the next font starts is not known
     if (r == FontRead::Skipped) continue;
     CheckGlyphs(file, f);
+    if (f.Letters == 0 && f.Damaged > 0) {  // nothing of it can be stamped
+      file.DamagedFonts++;
+      continue;
+    }
     file.DamagedLetters += f.Damaged;
     file.Count++;
   }

@@ -42,7 +42,8 @@ struct TdfFile {
   std::string Bytes;            // the whole file
   int Count = 0;                // fonts read, 0..TdfFontsMax
   TdfFont Fonts[TdfFontsMax];
-  int DamagedFonts = 0;         // fonts left out: of an unknown kind, or past a damaged place
+  int DamagedFonts = 0;         // fonts left out: of an unknown kind, with no letter that reads
+                                // though some are there, or past a damaged place
   int DamagedLetters = 0;       // over all fonts read
 };
 

@@ -160,6 +160,9 @@ TEST(CommandLine, OptionsAnswerWithoutADisplay) {
       {"--farbe", 2, "", "usage: ansimal [FILE]\n", "\nansimal: unknown option --farbe\n"},
       {"-x bild.ans", 2, "", "usage: ansimal [FILE]\n", "\nansimal: unknown option -x\n"},
       {"a.ans b.ans", 2, "", "usage: ansimal [FILE]\n", "\nansimal: one FILE only, not also b.ans\n"},
+      // An option of the editor's own that lacks its value is no unknown one.
+      {"--join", 2, "", "usage: ansimal [FILE]\n", "\nansimal: --join wants a room's URL\n"},
+      {"bild.ans --key", 2, "", "usage: ansimal [FILE]\n", "\nansimal: --key wants the room's key\n"},
       // A room that cannot be joined is said before any window opens.
       {"--join http://127.0.0.1:8750/bild --key k", 2, "", "ansimal: --join: a room is named ws://HOST:PORT/ROOM"},
       {"--join ws://127.0.0.1:8750/a/b --key k", 2, "", "ansimal: --join: the room's name"},

@@ -468,6 +468,9 @@ TEST(JointSession, AnEditorKeepsItsChangesWhileTheServerIsDownAndEndsIdentical) 
   EXPECT_EQ(Row(w, 1, 0, 13), "waehrenddessen");
   ExpectSameCells(f.At("a"), w, "editor a");
   EXPECT_NE(ReadAll(f.At("a.titles")).find("Verbindung unterbrochen"), std::string::npos) << ReadAll(f.At("a.titles"));
+  // Joining an empty room changes no cell: nothing is unsaved until the user draws.
+  EXPECT_NE(ReadAll(f.At("a.titles")).find("ansimal \u2013 Raum wieder: verbunden, 1 im Raum\n"), std::string::npos)
+      << ReadAll(f.At("a.titles"));
   session::StopRoomServer(s, SIGTERM);
 }
 

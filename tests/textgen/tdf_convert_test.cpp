@@ -81,3 +81,17 @@ TEST_F(TdfConvert, DamagedFilesAndWrongNumbersGiveOneLineAndExitOne) {
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << args << ": " << r.err;
   }
 }
+
+// The module is read by its marker lines: a glyph row or a font name that would read as one
+// must not become one, or the letter it names gets another letter's rows.
+TEST_F(TdfConvert, RowsAndNamesThatLookLikeMarkersStayRows) {
+  WriteHost(dir + "/marks.tdf",
+            tdf::File({{"N\r\n>B\r\n", tdf::Block, 1,
+                        {{'A', tdf::Glyph(2, 2, {">B", "ab"})}, {'B', tdf::Glyph(1, 1, {"b"})}}}}));
+  ToolRun r = Tool(dir + "/marks.tdf " + dir + "/marks.chr");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadHost(dir + "/marks.chr"),
+            "ansimal font module from the TheDraw font N  >B   (block)\r\n"
+            ">A\r\n2\r\n2\r\n>B \r\nab\r\n"
+            ">B\r\n1\r\n1\r\nb\r\n");
+}

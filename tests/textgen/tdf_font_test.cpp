@@ -151,10 +151,11 @@ TEST(TdfFont, DamagedFilesAreRefusedAndDamagedGlyphsLeftOut) {
       {"no sentinel", good.substr(0, 20) + "\x55\xAB" + good.substr(22), TdfError::NoFont, 0},
       {"data past the file", bigBlock, TdfError::NoFont, 0},
       {"an offset past the data", farOffset, TdfError::None, 1},
-      {"a glyph without its end", noEnd, TdfError::None, 1},
-      {"width 0", zeroWidth, TdfError::None, 1},
-      {"height 0", zeroHeight, TdfError::None, 1},
-      {"a colour cell without its attribute", colourCut, TdfError::None, 1},
+      // A font none of whose letters reads is a damaged font, and the file then holds none.
+      {"a glyph without its end", noEnd, TdfError::NoFont, 0},
+      {"width 0", zeroWidth, TdfError::NoFont, 0},
+      {"height 0", zeroHeight, TdfError::NoFont, 0},
+      {"a colour cell without its attribute", colourCut, TdfError::NoFont, 0},
       {"a font of no known kind", unknownKind, TdfError::None, 0},
   };
   for (const Case& c : cases) {
@@ -165,6 +166,22 @@ TEST(TdfFont, DamagedFilesAreRefusedAndDamagedGlyphsLeftOut) {
   EXPECT_EQ(File.Count, 1);
   EXPECT_EQ(File.Fonts[0].Name, "B");
   EXPECT_EQ(File.DamagedFonts, 1);
+}
+
+// Beside a sound font, one whose every letter is damaged is left out as a damaged font; a font
+// without any letter is no damage and is offered.
+TEST(TdfFont, AFontOfWhichNoLetterReadsIsLeftOut) {
+  std::string zeroWidthA = SmallA;
+  zeroWidthA[0] = '\0';
+  std::string bytes = tdf::File({{"EMPTY", tdf::Block, 1, {}},
+                                 {"CUT", tdf::Block, 1, {{'A', zeroWidthA}, {'B', zeroWidthA}}},
+                                 {"GOOD", tdf::Block, 1, {{'A', SmallA}}}});
+  ASSERT_EQ(Parse(bytes), TdfError::None);
+  ASSERT_EQ(File.Count, 2);
+  EXPECT_EQ(File.Fonts[0].Name, "EMPTY");
+  EXPECT_EQ(File.Fonts[1].Name, "GOOD");
+  EXPECT_EQ(File.DamagedFonts, 1);
+  EXPECT_EQ(File.DamagedLetters, 0);
 }
 
 TEST(TdfFont, SharedGlyphsAreReadOnceAndFontsBeyondTheLimitAreLeftOut) {

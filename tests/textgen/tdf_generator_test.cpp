@@ -180,6 +180,8 @@ TEST_F(TdfGenerator, StampingIsOneUndoStep) {
 }
 
 TEST_F(TdfGenerator, DamagedFilesAreRefusedOrTheirDamageToldWithTheBox) {
+  std::string noLetterReads = tdf::File({{"KAPUTT", tdf::Block, 1, {{'A', tdf::Glyph(1, 1, {"x"})}}}});
+  noLetterReads[233] = '\0';  // A's width 0
   std::string partly = Collection;
   partly[20 + 25 + 2 * ('B' - 33)] = '\x40';  // UMRISS's B far past its data
   partly[20 + 25 + 2 * ('B' - 33) + 1] = '\x00';
@@ -191,6 +193,7 @@ TEST_F(TdfGenerator, DamagedFilesAreRefusedOrTheirDamageToldWithTheBox) {
   } cases[] = {
       {"kennung.tdf", "\x13TheDraw fonts file\x1A" + Collection.substr(20), "Keine TheDraw-Schriftdatei.", false},
       {"kaputt.tdf", Collection.substr(0, 200), "TheDraw-Schriftdatei beschädigt.", false},
+      {"keinbuchstabe.tdf", noLetterReads, "TheDraw-Schriftdatei beschädigt.", false},
       {"teils.tdf", partly, "Schriftdatei teilweise beschädigt.", true},
       {"riesig.tdf", Collection + std::string(size_t{4} << 20, '\0'), "Schriftdatei zu groß (mehr als 4 MB).", false},
   };
