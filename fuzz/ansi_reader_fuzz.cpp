@@ -38,6 +38,7 @@ struct Plain {
   PictureRows Rows;  // up to the last row a character reached
   uint8_t Fore = 7, Back = 0, Attr = NoAttrs;
   int X = 0, Y = 0;  // the next cell; X = ShownCols when the row is full
+  bool Wrapped = false;  // the line has gone on past a full row
   bool Full = false;  // a character other than a space came past the picture's last row
 } Model;
 
@@ -62,11 +63,17 @@ void NewRow() {
   if (Model.Y < PictureMaxRows) Model.Y++;
 }
 
+void PastFullRow() {
+  if (Model.X != ShownCols) return;
+  NewRow();
+  Model.Wrapped = true;
+}
+
 // A character goes on at the start of the next row when its own is full; past the picture's
 // last row a space is passed over and anything else ends the reading.
 void Put(uint8_t ch) {
   if (Model.Full) return;
-  if (Model.X == ShownCols) NewRow();
+  PastFullRow();
   if (Model.Y == PictureMaxRows) {
     Model.Full = ch != Space;
     return;
@@ -105,9 +112,10 @@ void Apply(char final, const std::vector<uint64_t>& params) {
       if (p >= 30 && p <= 37) Model.Fore = static_cast<uint8_t>(p - 30);
       if (p >= 40 && p <= 47) Model.Back = static_cast<uint8_t>(p - 40);
     }
-  } else if (final == 'C' && Model.X < ShownCols) {
-    // Forward by the first number (0 counts as 1), not past column 79; the cells passed keep
-    // what they hold.
+  } else if (final == 'C') {
+    // Forward by the first number (0 counts as 1), not past column 79, on the next row when
+    // this one is full; the cells passed keep what they hold.
+    PastFullRow();
     uint64_t n = params[0] == 0 ? 1 : params[0];
     Model.X = static_cast<int>(std::min<uint64_t>(Model.X + n, ShownCols - 1));
   }
@@ -138,7 +146,12 @@ void ReadPlain(const uint8_t* data, size_t size) {
   for (const std::string& line : PlainLines(data, size)) {
     if (Model.Full) break;
     PlainLine(line);
-    if (!Model.Full) NewRow();
+    if (Model.Full) break;
+    // A line end right after a full row of a line that wrapped leaves the next row empty.
+    bool emptyRow = Model.Wrapped && Model.X == ShownCols;
+    Model.Wrapped = false;
+    NewRow();
+    if (emptyRow) NewRow();
   }
 }
 

@@ -59,13 +59,16 @@ static void NextRow(AnsiDecoder& d) {
   if (d.Y < PictureMaxRows) d.Y++;
 }
 
-// A character that finds its row full goes on at column 0 of the next.
+// What follows a full row goes on at column 0 of the next.
+static void WrapFullRow(AnsiDecoder& d) {
+  if (d.X != FullRow) return;
+  NextRow(d);
+  d.Wrapped = true;
+}
+
 static void PlaceChar(AnsiDecoder& d, uint8_t ch) {
   if (d.Done) return;
-  if (d.X == FullRow) {
-    NextRow(d);
-    d.Wrapped = true;
-  }
+  WrapFullRow(d);
   if (d.Y >= PictureMaxRows) {
     if (ch != Space) {
       d.TooManyRows = true;
@@ -82,9 +85,10 @@ static void PlaceChar(AnsiDecoder& d, uint8_t ch) {
   d.X++;
 }
 
-// The skipped cells keep what they hold; a full row stays full.
+// The skipped cells keep what they hold. After a full row the cells skipped are the next
+// row's, as in the scene's viewers.
 static void CursorForward(AnsiDecoder& d, uint32_t n) {
-  if (d.X == FullRow) return;
+  WrapFullRow(d);
   if (n == 0) n = 1;
   uint32_t x = d.X + n;
   d.X = x > ShownCols - 1 ? ShownCols - 1 : static_cast<int>(x);

@@ -134,7 +134,7 @@ TEST(AnsiReader, CursorForward) {
       {"an empty count and 0 are one", "A" + Esc("[CB") + Esc("[0CC"), {"A B C"}, 7, 0, {{1, 0, 0, 0}, {3, 0, 0, 0}}},
       {"never past column 79", Row80.substr(0, 78) + Esc("[5CXY"), {Row80.substr(0, 78) + " X", "Y"}, 7, 0,
        {{78, 0, 0, 0}}},
-      {"nothing on a full row", Row80 + Esc("[3CZ"), {Row80, "Z"}},
+      {"on a full row, over cells of the next", Row80 + Esc("[3CZ"), {Row80, "   Z"}, 7, 0, Skipped(0, 2, 1)},
       {"at the start of a row", Esc("[10C") + red + "A", {std::string(10, ' ') + "A"}, 1, 0, Skipped(0, 9, 0), 1, 0},
   });
 }

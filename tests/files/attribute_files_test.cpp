@@ -252,13 +252,17 @@ TEST_F(AttributeFiles, TheEditorsLookShowsBrightAndPlainCellsAlike) {
   EXPECT_EQ(Shell(Converter() + "--look neon " + Path("plain.ans") + " " + Path("x.png")), 1);
 }
 
-// The scene's files hold rows that wrap in one line, and a line end straight after a full row
-// of such a line leaves an empty row in their viewers: the editor has that row too, so the
-// saved file shows as the original did, and so does the scene look.
-TEST_F(AttributeFiles, ALineEndAfterAWrappedFullRowLeavesTheEmptyRowTheViewersShow) {
+// The scene's files hold rows that wrap in one line: a line end straight after a full row of
+// such a line leaves an empty row in their viewers, and a cursor-forward after a full row
+// skips cells of the next. The editor places them so too, so the saved file shows as the
+// original did, and so does the scene look.
+TEST_F(AttributeFiles, RowsAfterAFullRowAreWhereTheViewersShowThem) {
   if (!HaveAnsilove()) GTEST_SKIP() << "ansilove is not installed";
-  const std::string wrapped = "\x1B[1;31m" + std::string(2 * ShownCols, static_cast<char>(Block)) + "\r\n";
-  const std::string file = "top\r\n" + wrapped + "\x1B[0;32m" + std::string(5, static_cast<char>(Block)) + "\r\n";
+  const std::string blocks80(ShownCols, static_cast<char>(Block));
+  const std::string wrapped = "\x1B[1;31m" + blocks80 + blocks80 + "\r\n";
+  const std::string forward = "\x1B[0;33m" + blocks80 + "\x1B[3C\x1B[34m" + std::string(2, static_cast<char>(Block)) + "\r\n";
+  const std::string file =
+      "top\r\n" + wrapped + forward + "\x1B[0;32m" + std::string(5, static_cast<char>(Block)) + "\r\n";
   OpenAndSave(file);
   ASSERT_EQ(Shell("ansilove -q -o " + Path("in.png") + " " + Path("in.ans")), 0);
   ASSERT_EQ(Shell("ansilove -q -o " + Path("out.png") + " " + Path("out.ans")), 0);
@@ -267,7 +271,7 @@ TEST_F(AttributeFiles, ALineEndAfterAWrappedFullRowLeavesTheEmptyRowTheViewersSh
   EXPECT_TRUE(saved.rgb == original.rgb);
   ASSERT_EQ(Shell(Converter() + "--look scene " + Path("in.ans") + " " + Path("scene.png")), 0);
   Png ours = ReadPng(Path("scene.png"));
-  for (int y = 0; y < 5; y++)
-    for (int x = 0; x < 5; x++)
+  for (int y = 0; y < 7; y++)
+    for (int x = 0; x < 6; x++)
       EXPECT_EQ(ours.At(x * 8 + 4, y * 8 + 4), original.At(x * 8 + 4, y * 16 + 8)) << "cell " << x << "," << y;
 }

@@ -92,16 +92,18 @@ class Connection : public Stream, public std::enable_shared_from_this<Connection
   }
 
   void Write(const std::string& text) override {
+    if (closing_) return;
     queue_.push_back(text);
-    if (queue_.size() == 1 && L.open) WriteNext();
+    if (!writing_ && L.open) WriteNext();
   }
 
   // Leaving may be asked twice (the program's quit, then the host's stop): one close only, as
-  // a WebSocket takes no second close while the first is under way.
+  // a WebSocket takes no second close while the first is under way; and it waits for the write
+  // in flight, as the stream takes one write-side operation at a time.
   void Close() override {
     if (closing_) return;
     closing_ = true;
-    ws_.async_close(websocket::close_code::normal, [self = Self()](beast::error_code) { L.left = true; });
+    if (!writing_) CloseNow();
   }
 
  private:
@@ -158,7 +160,7 @@ class Connection : public Stream, public std::enable_shared_from_this<Connection
       L.open = true;
       self->ws_.text(true);
       Report(NetEventKind::Opened, "");
-      if (!self->queue_.empty()) self->WriteNext();
+      if (!self->queue_.empty() && !self->writing_) self->WriteNext();
       self->Read();
     });
   }
@@ -172,11 +174,21 @@ class Connection : public Stream, public std::enable_shared_from_this<Connection
     });
   }
 
+  void CloseNow() {
+    ws_.async_close(websocket::close_code::normal, [self = Self()](beast::error_code) { L.left = true; });
+  }
+
   void WriteNext() {
+    writing_ = true;
     ws_.async_write(asio::buffer(queue_.front()), [self = Self()](beast::error_code ec, size_t) {
-      if (ec) return self->Fail(ec);
+      self->writing_ = false;
+      if (ec) {
+        if (self->closing_) L.left = true;
+        return self->Fail(ec);
+      }
       self->queue_.pop_front();
-      if (!self->queue_.empty() && !self->closing_) self->WriteNext();
+      if (self->closing_) return self->CloseNow();
+      if (!self->queue_.empty()) self->WriteNext();
     });
   }
 
@@ -184,6 +196,7 @@ class Connection : public Stream, public std::enable_shared_from_this<Connection
   tcp::resolver resolver_;
   beast::flat_buffer buffer_;
   std::deque<std::string> queue_;  // messages to write, the one being written first
+  bool writing_ = false;           // an async_write is in flight
   bool closing_ = false;
 };
 
