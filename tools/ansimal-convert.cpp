@@ -443,15 +443,23 @@ static bool TakeLook(int& argc, char** argv, std::string& error) {
 }
 
 // An argument that looks like an option where IN belongs and is none of the tool's.
-static bool UnknownOption(const char* arg) {
-  return arg[0] == '-' && arg[1] != '\0' && std::strcmp(arg, "--info") != 0;
+static bool LooksLikeOption(const char* arg) { return arg[0] == '-' && arg[1] != '\0'; }
+static bool UnknownOption(const char* arg) { return LooksLikeOption(arg) && std::strcmp(arg, "--info") != 0; }
+
+// The option among IN and OUT (or after --info) that is none of the tool's; nullptr if none is.
+static const char* UnknownOptionIn(int argc, char** argv) {
+  if (argc > 1 && UnknownOption(argv[1])) return argv[1];
+  if (argc > 2 && LooksLikeOption(argv[2])) return argv[2];
+  return nullptr;
 }
 
 // Usage errors exit 2, as the editor's do; the usage names what was wrong.
 static int UsageFailure(int argc, char** argv) {
   std::fputs(Usage, stderr);
-  if (argc > 1 && UnknownOption(argv[1]))
-    std::fprintf(stderr, "\nansimal-convert: unknown option %s\n", pc::PrintableName(argv[1]).c_str());
+  if (const char* option = UnknownOptionIn(argc, argv))
+    std::fprintf(stderr, "\nansimal-convert: unknown option %s\n", pc::PrintableName(option).c_str());
+  else if (argc > 3 && std::strcmp(argv[1], "--info") == 0)
+    std::fprintf(stderr, "\nansimal-convert: --info reads one IN, not also %s\n", pc::PrintableName(argv[3]).c_str());
   else if (argc > 3)
     std::fprintf(stderr, "\nansimal-convert: one IN and one OUT, not also %s\n", pc::PrintableName(argv[3]).c_str());
   return UsageError;
@@ -475,7 +483,7 @@ int main(int argc, char** argv) {
   }
   argc -= first - 1;
   argv += first - 1;
-  if (argc != 3 || UnknownOption(argv[1])) return UsageFailure(argc, argv);
+  if (argc != 3 || UnknownOptionIn(argc, argv)) return UsageFailure(argc, argv);
   if (first > 1 && (Extension(argv[1]) != ".tdf" || Extension(argv[2]) != ".chr"))
     return Fail("--font and --style choose what a TheDraw font file FONT.tdf gives to OUT.chr");
   // Whatever the library throws (a full memory, a file system error) still ends in one line.

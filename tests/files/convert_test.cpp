@@ -182,6 +182,10 @@ TEST_F(ConvertTool, UsageErrorsExitTwoAndNameWhatWasWrong) {
       {in, ""},
       {"--fast " + in + " " + dir + "/out.png", "\nansimal-convert: unknown option --fast\n"},
       {in + " " + dir + "/out.png extra", "\nansimal-convert: one IN and one OUT, not also extra\n"},
+      // An option where OUT belongs, or after --info, is no file name.
+      {in + " --fast", "\nansimal-convert: unknown option --fast\n"},
+      {"--info --fast", "\nansimal-convert: unknown option --fast\n"},
+      {"--info " + in + " extra", "\nansimal-convert: --info reads one IN, not also extra\n"},
   };
   for (const Case& c : cases) {
     ToolRun r = Convert(dir, c.args);
