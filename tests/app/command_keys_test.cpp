@@ -70,7 +70,8 @@ TEST(CommandKeys, CtrlSSavesAndCtrlOOpensAsTheirMenuItemsDo) {
 
 // A picture with a file is written there again at Ctrl+S, in its format, with no box: the
 // cursor stays where it was and the title loses its "*". Files named on the command line,
-// read as ANSI or as plain text, and a file saved once as plain text through the menu.
+// read as ANSI or as plain text, a file dropped onto the window, and a file saved once as
+// plain text through the menu.
 TEST(CommandKeys, CtrlSWritesAPictureWithAFileInPlaceInItsFormat) {
   struct Case {
     const char* what;
@@ -78,9 +79,11 @@ TEST(CommandKeys, CtrlSWritesAPictureWithAFileInPlaceInItsFormat) {
     const char* before;      // the file's bytes before the run, or nullptr for none
     bool savedByMenuFirst;   // saved as plain text through the menu before Ctrl+S
     bool ansi;               // the file holds escape sequences afterwards
+    bool dropped = false;    // dropped onto the window instead of named on the command line
   } cases[] = {
       {"an ANSI file opened", "rot.ans", "\x1b[31mRot\r\n\x1b[0m\r\n", false, true},
       {"a plain-text file opened", "text.txt", "Text\r\n", false, false},
+      {"a plain-text file dropped", "drop.txt", "Text\r\n", false, false, true},
       {"a picture saved once as plain text", "neu.txt", nullptr, true, false},
   };
   for (const Case& c : cases) {
@@ -88,6 +91,10 @@ TEST(CommandKeys, CtrlSWritesAPictureWithAFileInPlaceInItsFormat) {
     ScratchFolder folder("inplace");
     if (c.before) WriteHost(folder.Host(c.file), c.before);
     Begin();
+    if (c.dropped) {
+      hl::Drop(folder.Host(c.file));
+      hl::Wait(10);
+    }
     if (c.savedByMenuFirst) {
       ClickCell(0, 0);
       hl::Type("Neu");
@@ -104,7 +111,7 @@ TEST(CommandKeys, CtrlSWritesAPictureWithAFileInPlaceInItsFormat) {
     hl::Wait(20);
     hl::Then([&] { titleAfter = hl::Title(); });
     hl::Wait(2);
-    ASSERT_EQ(RunEditor(c.before ? folder.Host(c.file) : ""), 0);
+    ASSERT_EQ(RunEditor(c.before && !c.dropped ? folder.Host(c.file) : ""), 0);
     std::string bytes = ReadHost(folder.Host(c.file));
     EXPECT_NE(bytes.find('X'), std::string::npos) << bytes;
     EXPECT_EQ(bytes.find('\x1b') != std::string::npos, c.ansi) << bytes;

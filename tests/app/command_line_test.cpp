@@ -125,6 +125,25 @@ TEST_F(StartFile, AMissingFileIsTheNameTheFirstSaveOffers) {
   EXPECT_EQ(ListHost(folder.Host("sub")), (std::vector<std::string>{"bild.ans", "neu.ans", "rohr.ans"}));
 }
 
+// Ctrl+S for a missing file named on the command line asks as "Speichern" does, offering it;
+// once written, Ctrl+S writes it again at once.
+TEST_F(StartFile, CtrlSForAMissingFileOffersItThenWritesItInPlace) {
+  Begin();
+  hl::Type("H");
+  hl::Key(0x13, 0x1F, pc::ShiftCtrl);  // Ctrl+S
+  hl::Wait(20);
+  hl::Click(OkButtonX, FieldY);
+  hl::Wait(20);
+  ChooseAnsi();
+  ClickCell(1, 0);
+  hl::Type("i");
+  hl::Key(0x13, 0x1F, pc::ShiftCtrl);
+  hl::Wait(20);
+  ASSERT_EQ(RunEditor("sub/neu.ans"), 0);
+  EXPECT_EQ(ReadHost(folder.Host("sub/neu.ans")), HiFile);
+  EXPECT_EQ(ListHost(folder.Host("sub")), (std::vector<std::string>{"bild.ans", "neu.ans", "rohr.ans"}));
+}
+
 // --- The real program ---
 
 namespace {
