@@ -150,7 +150,7 @@ struct Client : std::enable_shared_from_this<Client> {
     } else if (m.kind == joint::Kind::Ordered && welcomed && m.ordered.seq > seq) {
       joint::Ordered& o = m.ordered;
       seq = o.seq;
-      for (const joint::Cell& c : o.cells) Store(c);
+      joint::StoreCells(picture, cols, rows, o.cells);
       if (o.clientId == id) {
         acked = std::max(acked, o.number);
         pending.erase(pending.begin(), pending.upper_bound(o.number));
@@ -160,16 +160,6 @@ struct Client : std::enable_shared_from_this<Client> {
           DeliveryMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - at->second).count());
       }
     }
-  }
-
-  void Store(const joint::Cell& c) {
-    if (c.y >= rows) {
-      picture.resize(static_cast<size_t>(cols) * (c.y + 1));
-      for (size_t i = static_cast<size_t>(cols) * rows; i < picture.size(); i++)
-        picture[i] = {static_cast<uint32_t>(i % cols), static_cast<uint32_t>(i / cols), 0x20, 0, 0, 0};
-      rows = c.y + 1;
-    }
-    picture[static_cast<size_t>(c.y) * cols + c.x] = c;
   }
 
   // Changes at a steady pace, from a random phase so the clients do not send in step.

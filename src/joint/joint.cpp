@@ -95,19 +95,6 @@ Cell RoomCell(uint32_t x, uint32_t y) {
   return S.room[static_cast<size_t>(y) * S.roomCols + x];
 }
 
-void StoreInRoom(const std::vector<Cell>& cells) {
-  for (const Cell& c : cells) {
-    if (c.x >= S.roomCols) continue;
-    if (c.y >= S.roomRows) {
-      S.room.resize(static_cast<size_t>(S.roomCols) * (c.y + 1));
-      for (size_t i = static_cast<size_t>(S.roomCols) * S.roomRows; i < S.room.size(); i++)
-        S.room[i] = {static_cast<uint32_t>(i % S.roomCols), static_cast<uint32_t>(i / S.roomCols), Space, 0, 0, 0};
-      S.roomRows = c.y + 1;
-    }
-    S.room[static_cast<size_t>(c.y) * S.roomCols + c.x] = c;
-  }
-}
-
 // --- Own changes out ---
 
 void SendChange(const Change& c) {
@@ -182,7 +169,7 @@ void OnWelcome(Welcome& w) {
 void OnOrdered(const Ordered& o) {
   if (o.seq <= S.seq) return;
   S.seq = o.seq;
-  StoreInRoom(o.cells);
+  StoreCells(S.room, S.roomCols, S.roomRows, o.cells);
   if (o.clientId == S.clientId) DropOrdered(o.number);
   for (const Cell& c : o.cells) MayShow(c.x, c.y);
 }

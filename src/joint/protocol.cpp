@@ -115,6 +115,22 @@ bool IsHex(std::string_view s) {
 }
 }  // namespace
 
+void GrowPicture(std::vector<Cell>& cells, uint32_t cols, uint32_t& rows, uint32_t to) {
+  if (to <= rows) return;
+  size_t old = static_cast<size_t>(cols) * rows;
+  cells.resize(static_cast<size_t>(cols) * to);
+  for (size_t i = old; i < cells.size(); i++) cells[i] = {static_cast<uint32_t>(i % cols), static_cast<uint32_t>(i / cols)};
+  rows = to;
+}
+
+void StoreCells(std::vector<Cell>& cells, uint32_t cols, uint32_t& rows, const std::vector<Cell>& change) {
+  for (const Cell& c : change) {
+    if (c.x >= cols) continue;
+    GrowPicture(cells, cols, rows, c.y + 1);
+    cells[static_cast<size_t>(c.y) * cols + c.x] = c;
+  }
+}
+
 bool ValidKey(std::string_view key) {
   if (key.empty() || key.size() > MaxKeyBytes) return false;
   for (char c : key)

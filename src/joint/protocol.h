@@ -102,6 +102,13 @@ void EachMessage(std::string_view frame, Fn&& fn) {
   }
 }
 
+// A picture as a Welcome carries it: cols x rows cells, row by row. Grows it to `to` rows of
+// blank cells (nothing when it has them already).
+void GrowPicture(std::vector<Cell>& cells, uint32_t cols, uint32_t& rows, uint32_t to);
+// Puts a change's cells into such a picture, growing it down to the lowest of them; a cell
+// beyond its columns is passed over.
+void StoreCells(std::vector<Cell>& cells, uint32_t cols, uint32_t& rows, const std::vector<Cell>& change);
+
 bool ValidKey(std::string_view key);
 bool ValidClientId(std::string_view id);
 // A room's name in a URL path and a folder: 1..64 of A-Z a-z 0-9 . _ -, not starting with '.'.

@@ -24,7 +24,6 @@ constexpr const char* PictureHeader = "ansimal-room 1";
 constexpr int KeyIterations = 20000;       // PBKDF2 rounds: a few milliseconds a join
 constexpr size_t SaltBytes = 16, HashBytes = 32;
 constexpr size_t MaxRoomFile = 64 << 20;   // a picture or log larger than this is not read
-constexpr uint8_t Blank = 0x20;
 
 std::string ToHex(const unsigned char* p, size_t n) {
   static const char* digits = "0123456789abcdef";
@@ -47,12 +46,6 @@ std::string Path(const Room& room, const char* file) { return room.folder + "/" 
 
 std::string Errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
-void BlankPicture(Room& room) {
-  room.cells.assign(static_cast<size_t>(room.cols) * room.rows, {});
-  for (size_t i = 0; i < room.cells.size(); i++)
-    room.cells[i] = {static_cast<uint32_t>(i % room.cols), static_cast<uint32_t>(i / room.cols), Blank, 0, 0, 0};
-}
-
 bool ReadFile(const std::string& path, std::string& bytes, std::string& reason) {
   return pc::ReadHostFile(path, MaxRoomFile, bytes, reason) == pc::HostRead::Done;
 }
@@ -61,22 +54,6 @@ bool SaveFile(const std::string& path, const std::string& bytes, std::string& re
   int e = pc::HostSaveFile(path, bytes);
   if (e != pc::DosOk) reason = path + ": " + pc::SaveErrorReason(e);
   return e == pc::DosOk;
-}
-
-void Grow(Room& room, uint32_t rows) {
-  if (rows <= room.rows) return;
-  size_t old = room.cells.size();
-  room.rows = rows;
-  room.cells.resize(static_cast<size_t>(room.cols) * rows);
-  for (size_t i = old; i < room.cells.size(); i++)
-    room.cells[i] = {static_cast<uint32_t>(i % room.cols), static_cast<uint32_t>(i / room.cols), Blank, 0, 0, 0};
-}
-
-void Store(Room& room, const std::vector<joint::Cell>& cells) {
-  for (const joint::Cell& c : cells) {
-    Grow(room, c.y + 1);
-    room.cells[static_cast<size_t>(c.y) * room.cols + c.x] = c;
-  }
 }
 
 void Remember(Room& room, const std::string& id, uint64_t number) {
@@ -126,7 +103,7 @@ bool ReplayLog(Room& room, std::string& reason) {
     const joint::Ordered& o = m.ordered;
     if (o.seq > room.seq) {
       if (o.seq != room.seq + 1) break;
-      Store(room, o.cells);
+      joint::StoreCells(room.cells, room.cols, room.rows, o.cells);
       room.seq = o.seq;
       Remember(room, o.clientId, o.number);
     }
@@ -173,7 +150,9 @@ bool CreateRoom(const std::string& dir, Room& room, const std::string& key, std:
   }
   room.salt = ToHex(salt, SaltBytes);
   room.keyHash = HashKey(key, room.salt);
-  BlankPicture(room);
+  room.cells.clear();
+  room.rows = 0;
+  joint::GrowPicture(room.cells, room.cols, room.rows, RoomRows);
   // The key last: a folder without it is a room whose making did not finish, made anew.
   return SaveFile(Path(room, "picture"), PictureBytes(room), reason) && OpenLog(room, reason) &&
          SaveFile(Path(room, "key"), room.salt + " " + room.keyHash + "\n", reason) &&
@@ -225,7 +204,7 @@ OpenResult OpenRoom(const std::string& dir, const std::string& name, const std::
 bool ApplyChange(Room& room, const std::string& clientId, const joint::Change& change, joint::Ordered& out) {
   auto it = room.acked.find(clientId);
   if (it != room.acked.end() && change.number <= it->second) return false;
-  Store(room, change.cells);
+  joint::StoreCells(room.cells, room.cols, room.rows, change.cells);
   room.seq++;
   Remember(room, clientId, change.number);
   out = {room.seq, clientId, change.number, change.cells};
