@@ -77,6 +77,11 @@ Cell RowCell(const PictureRow& r, uint32_t x, uint32_t y) {
   return {x, y, r.Chars[x], r.Fores[x], r.Backs[x], r.Attrs[x]};
 }
 
+// What RowCell reads, written back.
+void PutInRow(PictureRow& r, const Cell& c) {
+  r.Chars[c.x] = c.ch, r.Fores[c.x] = c.fore, r.Backs[c.x] = c.back, r.Attrs[c.x] = c.attr;
+}
+
 const PictureRow& SeenRow(size_t y) { return y < S.seen.size() ? S.seen[y] : BlankRow(); }
 
 void Cover(const Change& c, int by) {
@@ -220,14 +225,12 @@ void OnEvent(pc::NetEvent& e) {
 PictureRows RoomWithPending() {
   PictureRows rows(std::max<size_t>(S.roomRows, ShownRows), BlankRow());
   for (const Cell& c : S.room) {
-    PictureRow& r = rows[c.y];
-    r.Chars[c.x] = c.ch, r.Fores[c.x] = c.fore, r.Backs[c.x] = c.back, r.Attrs[c.x] = c.attr;
+    PutInRow(rows[c.y], c);
   }
   for (auto& [key, k] : S.cover) {
     const Cell& c = k.newest;
     if (c.y >= rows.size()) rows.resize(c.y + 1, BlankRow());
-    PictureRow& r = rows[c.y];
-    r.Chars[c.x] = c.ch, r.Fores[c.x] = c.fore, r.Backs[c.x] = c.back, r.Attrs[c.x] = c.attr;
+    PutInRow(rows[c.y], c);
   }
   return rows;
 }
@@ -260,8 +263,7 @@ void PutCell(const Cell& c) {
     SetStoredCell(c.x, c.y, c.ch, c.fore, c.back, c.attr);
   }
   if (c.y >= S.seen.size()) S.seen.resize(c.y + 1, BlankRow());
-  PictureRow& r = S.seen[c.y];
-  r.Chars[c.x] = c.ch, r.Fores[c.x] = c.fore, r.Backs[c.x] = c.back, r.Attrs[c.x] = c.attr;
+  PutInRow(S.seen[c.y], c);
 }
 
 void PaintWaiting() {
