@@ -198,8 +198,8 @@ void OnMessage(Message& m) {
 
 // Reasons after which joining again cannot help.
 bool Final(const std::string& reason) {
-  return reason == "wrong key" || reason == "bad room name" || reason == "the room is full" ||
-         reason == "unparsable message" || reason == "message too large";
+  return reason == EndWrongKey || reason == EndBadRoomName || reason == EndRoomFull || reason == EndUnparsable ||
+         reason == EndTooLarge;
 }
 
 void OnEvent(pc::NetEvent& e) {
@@ -387,10 +387,10 @@ std::string JointTitle() {
     case Link::Retrying: return t + "Verbindung unterbrochen, neuer Versuch l\u00e4uft";
     case Link::Refused: break;
   }
-  std::string why = S.refusal == "wrong key"       ? "falscher Schl\u00fcssel"
-                    : S.refusal == "bad room name" ? "ung\u00fcltiger Raumname"
-                    : S.refusal == "the room is full" ? "Raum ist voll"
-                                                     : S.refusal;
+  std::string why = S.refusal == EndWrongKey      ? "falscher Schl\u00fcssel"
+                    : S.refusal == EndBadRoomName ? "ung\u00fcltiger Raumname"
+                    : S.refusal == EndRoomFull    ? "Raum ist voll"
+                                                  : S.refusal;
   return t + "abgewiesen (" + why + "), allein";
 }
 

@@ -30,6 +30,14 @@ constexpr uint32_t MaxRows = 9999;              // rows 0..9998, as the editor h
 constexpr size_t MaxKeyBytes = 200;             // a room's key
 constexpr size_t ClientIdChars = 16;            // hex digits of an editor's id
 
+// Reasons the server closes a connection with after which joining again cannot help; the
+// editor tells its user the first three.
+constexpr const char* EndWrongKey = "wrong key";
+constexpr const char* EndBadRoomName = "bad room name";
+constexpr const char* EndRoomFull = "the room is full";
+constexpr const char* EndUnparsable = "unparsable message";
+constexpr const char* EndTooLarge = "message too large";
+
 // Client to server.
 struct Join {
   std::string key;       // the room's shared secret; printable ASCII without spaces

@@ -188,13 +188,13 @@ LiveRoom* FindOrOpen(Peer& p, const std::string& key) {
   auto it = S.rooms.find(p.roomName);
   if (it != S.rooms.end()) {
     if (KeyMatches(it->second->room, key)) return it->second.get();
-    p.End("wrong key");
+    p.End(joint::EndWrongKey);
     return nullptr;
   }
   auto lr = std::make_unique<LiveRoom>();
   std::string reason;
   switch (OpenRoom(S.options.rooms, p.roomName, key, lr->room, reason)) {
-    case OpenResult::WrongKey: p.End("wrong key"); return nullptr;
+    case OpenResult::WrongKey: p.End(joint::EndWrongKey); return nullptr;
     case OpenResult::Failed:
       std::fprintf(stderr, "ansimal-server: room %s: %s\n", p.roomName.c_str(), reason.c_str());
       p.End("the room cannot be opened");
@@ -210,7 +210,7 @@ LiveRoom* FindOrOpen(Peer& p, const std::string& key) {
 void OnJoin(Peer& p, const joint::Join& j) {
   LiveRoom* lr = FindOrOpen(p, j.key);
   if (!lr) return;
-  if (lr->members.size() >= MaxMembers) return p.End("the room is full");
+  if (lr->members.size() >= MaxMembers) return p.End(joint::EndRoomFull);
   p.room = lr;
   p.clientId = j.clientId;
   p.member = lr->nextMember++;
@@ -244,7 +244,7 @@ void OnMessage(Peer& p, std::string_view text) {
   if (!WithinRate(p)) return p.End("too many messages");
   joint::Message m = joint::Parse(text);
   if (!p.room) {
-    if (m.kind != joint::Kind::Join) return p.End(m.kind == joint::Kind::Bad ? "unparsable message" : "join first");
+    if (m.kind != joint::Kind::Join) return p.End(m.kind == joint::Kind::Bad ? joint::EndUnparsable : "join first");
     return OnJoin(p, m.join);
   }
   switch (m.kind) {
@@ -261,7 +261,7 @@ void OnMessage(Peer& p, std::string_view text) {
       p.cursorY = m.cursor.y;
       Broadcast(*p.room, Shared(joint::Encode(joint::OtherCursor{p.member, p.cursorX, p.cursorY, false})), &p);
       return;
-    case joint::Kind::Bad: return p.End("unparsable message");
+    case joint::Kind::Bad: return p.End(joint::EndUnparsable);
     default: return p.End("not a message for the server");
   }
 }
@@ -341,7 +341,7 @@ class Session : public Peer {
         self->WaitForJoin();
         self->Read();
       } else {
-        self->End("bad room name");
+        self->End(joint::EndBadRoomName);
       }
     });
   }
@@ -380,9 +380,9 @@ class Session : public Peer {
     }
     if (ended) return;
     buffer_.commit(n);
-    if (buffer_.size() > joint::MaxMessageBytes) return End("message too large");
+    if (buffer_.size() > joint::MaxMessageBytes) return End(joint::EndTooLarge);
     if (!ws_.is_message_done()) return Read();
-    if (!ws_.got_text()) return End("unparsable message");
+    if (!ws_.got_text()) return End(joint::EndUnparsable);
     std::string text = beast::buffers_to_string(buffer_.data());
     buffer_.consume(buffer_.size());
     OnMessage(*this, text);
