@@ -219,8 +219,6 @@ void Settle(const std::vector<std::shared_ptr<Client>>& clients) {
   while (Clock::now() < limit) {
     Io.run_for(std::chrono::milliseconds(50));
     bool done = true;
-    uint64_t top = 0;
-    for (auto& c : clients) top = std::max(top, c->seq);
     for (auto& c : clients) done &= Clock::now() >= SendingEnds && c->pending.empty() && c->welcomed;
     // Every client has seen every change of its room: the newest seq of a room is its own.
     std::map<std::string, uint64_t> newest;
