@@ -242,7 +242,7 @@ pid_t StartPage(int port, const std::string& room, const std::string& key, int r
   const char* browser = Exists("/usr/bin/chromium") ? "/usr/bin/chromium" : nullptr;
   if (!browser || !Exists(site + "/ansimal.wasm")) return -1;
   std::string setup = "bash " + tests + "/web/browser_test.sh --setup " + node + " >/dev/null && mkdir -p " + scripts +
-                      " && cp " + tests + "/web/joint_page.mjs " + tests + "/web/screen_steps.mjs " + scripts;
+                      " && cp " + tests + "/web/*.mjs " + scripts;
   if (std::system(setup.c_str()) != 0) return -1;
   pid_t pid = fork();
   if (pid != 0) return pid;

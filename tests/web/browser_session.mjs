@@ -6,9 +6,9 @@
 // usage: node browser_session.mjs SITE_DIR CHROMIUM CONVERT_TOOL MAIN_SCREEN_PNG EVIDENCE_DIR
 import { chromium } from "playwright-core";
 import { screenSteps } from "./screen_steps.mjs";
+import { serveSite } from "./site_server.mjs";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 
@@ -26,22 +26,7 @@ const log = (text) => console.log(`[${new Date().toISOString().slice(11, 23)}] $
 
 // --- A static server for the site, on the loopback only ---
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
-const server = http.createServer((req, res) => {
-  let file = path.join(site, path.normalize(decodeURIComponent(new URL(req.url, "http://h").pathname)));
-  if (file.endsWith(path.sep)) file += "index.html";
-  fs.readFile(file, (err, data) => {
-    if (err) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-    res.end(data);
-  });
-});
-await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const { server, url } = await serveSite(site);
 
 // A new empty profile: IndexedDB starts empty and lasts across the reload.
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "ansimal-chromium-"));

@@ -36,5 +36,5 @@ fi
 
 install_playwright "$node_dir"
 # Node finds playwright-core beside the script that imports it.
-cp "$here/browser_session.mjs" "$here/screen_steps.mjs" "$node_dir/"
+cp "$here"/*.mjs "$node_dir/"
 exec node "$node_dir/browser_session.mjs" "$site" "$browser" "$convert" "$golden" "$evidence"

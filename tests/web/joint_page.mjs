@@ -8,9 +8,9 @@
 //        node joint_page.mjs SITE_DIR CHROMIUM --member PORT ROOM KEY ROW TEXT GO_FILE DONE_FILE OUT_FILE
 import { chromium } from "playwright-core";
 import { screenSteps } from "./screen_steps.mjs";
+import { serveSite } from "./site_server.mjs";
 import { spawn } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import readline from "node:readline";
@@ -37,18 +37,9 @@ log(`server on port ${port}`);
 
 // --- The site, on the loopback only ---
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
-const web = http.createServer((req, res) => {
-  let file = path.join(site, path.normalize(decodeURIComponent(new URL(req.url, "http://h").pathname)));
-  if (file.endsWith(path.sep)) file += "index.html";
-  fs.readFile(file, (err, data) => {
-    res.writeHead(err ? 404 : 200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-    res.end(err ? undefined : data);
-  });
-});
-await new Promise((resolve) => web.listen(0, "127.0.0.1", resolve));
+const { server: web, url: siteUrl } = await serveSite(site);
 const roomUrl = `ws://127.0.0.1:${port}/${member ? memberRoom : "seite"}`;
-const url = `http://127.0.0.1:${web.address().port}/#join=${roomUrl}&key=${member ? memberKey : "schluessel"}`;
+const url = `${siteUrl}#join=${roomUrl}&key=${member ? memberKey : "schluessel"}`;
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "ansimal-chromium-"));
 const context = await chromium.launchPersistentContext(profile, {

@@ -14,5 +14,5 @@ if [ -z "$browser" ]; then
 fi
 [ -f "$site/ansimal.wasm" ] || { echo "no page in $site: build it with make web" >&2; exit 1; }
 bash "$here/browser_test.sh" --setup "$node_dir"
-cp "$here/joint_page.mjs" "$here/screen_steps.mjs" "$node_dir/"
+cp "$here"/*.mjs "$node_dir/"
 exec node "$node_dir/joint_page.mjs" "$site" "$browser" "$server" "$evidence"
