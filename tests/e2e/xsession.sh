@@ -156,15 +156,21 @@ xs_dismiss_about() {
   xs_wait_pixels "About box gone" 630 195 "$XS_BLACK"
 }
 
+# Types a name into the open file dialog's name field in place of its five-character mask
+# ("*.ans", "*.chr"), and takes it with Return.
+xs_file_dialog_name() {
+  xs_click 250 62
+  for _ in 1 2 3 4 5; do xs_key BackSpace; done
+  xs_type "$1"
+  xs_key Return
+}
+
 # "Datei" > "Speichern" under a name typed into the file dialog, as "Ansi"; returns once the
 # canvas is back. Pixels of the format box: the fill left of its buttons, the "Ansi" button.
 xs_save_ansi() {
   xs_menu_item 1 2
   xs_wait_file_dialog
-  xs_click 250 62               # the name field; it holds the mask "*.ans"
-  for _ in 1 2 3 4 5; do xs_key BackSpace; done
-  xs_type "$1"
-  xs_key Return
+  xs_file_dialog_name "$1"
   xs_wait_pixels "format box open" 205 145 "$XS_DARK" 268 140 "$XS_MIDDLE"
   xs_click 290 134              # "Ansi"
   xs_wait_pixels "back at the canvas" 205 145 "$XS_BLACK" 444 190 "$XS_BLACK"
