@@ -343,17 +343,21 @@ xs_menu_item() {
   xs_click $((x1[m] + 10)) $((top + 4))
 }
 
+# Canvas cell (x, y) in screen pixels: its corners X1 Y1 X2 Y2, and its middle X Y.
+xs_cell() { echo $((8 * $1)) $((8 * $2 + 10)) $((8 * $1 + 7)) $((8 * $2 + 17)); }
+xs_cell_middle() { echo $((8 * $1 + 4)) $((8 * $2 + 14)); }
+
 # The editor is back in its main loop after a box: the cursor mark, the medium shade put with
 # XOR, shows light pixels on the empty canvas cell (x, y).
 xs_wait_cursor_at() {
-  xs_wait_some "cursor mark at ($1, $2)" $((8 * $1)) $((8 * $2 + 10)) $((8 * $1 + 7)) \
-    $((8 * $2 + 17)) "$XS_LIGHT"
+  # shellcheck disable=SC2046
+  xs_wait_some "cursor mark at ($1, $2)" $(xs_cell "$1" "$2") "$XS_LIGHT"
 }
 
 # A click on the empty canvas cell (x, y), repeated until the cursor mark shows there.
 xs_click_cell() {
-  xs_click_until "cursor at ($1, $2)" $((8 * $1 + 4)) $((8 * $2 + 14)) $((8 * $1)) \
-    $((8 * $2 + 10)) $((8 * $1 + 7)) $((8 * $2 + 17)) "$XS_LIGHT"
+  # shellcheck disable=SC2046
+  xs_click_until "cursor at ($1, $2)" $(xs_cell_middle "$1" "$2") $(xs_cell "$1" "$2") "$XS_LIGHT"
 }
 
 # Foreground (VG) or background (HG) colour N from the swatches, until its mark shows.
