@@ -201,14 +201,14 @@ OpenResult OpenRoom(const std::string& dir, const std::string& name, const std::
   return OpenResult::Opened;
 }
 
-bool ApplyChange(Room& room, const std::string& clientId, const joint::Change& change, joint::Ordered& out) {
+bool ApplyChange(Room& room, const std::string& clientId, const joint::Change& change, std::string& record) {
   auto it = room.acked.find(clientId);
   if (it != room.acked.end() && change.number <= it->second) return false;
   joint::StoreCells(room.cells, room.cols, room.rows, change.cells);
   room.seq++;
   Remember(room, clientId, change.number);
-  out = {room.seq, clientId, change.number, change.cells};
-  room.unwritten += joint::Encode(out) + "\n";
+  record = joint::Encode(joint::Ordered{room.seq, clientId, change.number, change.cells});
+  (room.unwritten += record) += '\n';
   return true;
 }
 

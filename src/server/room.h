@@ -38,9 +38,10 @@ OpenResult OpenRoom(const std::string& dir, const std::string& name, const std::
                     std::string& reason);
 bool KeyMatches(const Room& room, const std::string& key);
 
-// Applies a change in the room's order: the record to send to every editor, or false when the
-// editor's change was applied before (a resend after a lost acknowledgement).
-bool ApplyChange(Room& room, const std::string& clientId, const joint::Change& change, joint::Ordered& out);
+// Applies a change in the room's order (room.seq is then its number): the record to send to
+// every editor, as the log holds it, or false when the editor's change was applied before (a
+// resend after a lost acknowledgement).
+bool ApplyChange(Room& room, const std::string& clientId, const joint::Change& change, std::string& record);
 // Writes and flushes the records applied since the last call; false with a reason when the disk
 // refuses (nothing may then be acknowledged).
 bool FlushLog(Room& room, std::string& reason);

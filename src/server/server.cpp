@@ -249,9 +249,9 @@ void OnMessage(Peer& p, std::string_view text) {
   }
   switch (m.kind) {
     case joint::Kind::Change: {
-      joint::Ordered o;
-      if (!ApplyChange(p.room->room, p.clientId, m.change, o)) return;
-      p.room->toSend.emplace_back(o.seq, Shared(joint::Encode(o)));
+      std::string record;
+      if (!ApplyChange(p.room->room, p.clientId, m.change, record)) return;
+      p.room->toSend.emplace_back(p.room->room.seq, Shared(std::move(record)));
       MarkDirty(*p.room);
       return;
     }
