@@ -313,9 +313,8 @@ static PictureRows KeepingOthersCells(const Step& s, bool toBefore) {
   PictureRows now = WholePicture();
   size_t rows = std::max({now.size(), to.size(), from.size()});
   now.resize(rows, BlankRow());
-  auto rowOf = [](const PictureRows& p, size_t y) -> const PictureRow& { return y < p.size() ? p[y] : BlankRow(); };
   for (size_t y = 0; y < rows; y++) {
-    const PictureRow &t = rowOf(to, y), &f = rowOf(from, y);
+    const PictureRow &t = RowOrBlank(to, y), &f = RowOrBlank(from, y);
     PictureRow& n = now[y];
     for (int x = 0; x < ShownCols; x++) {
       bool held = n.Chars[x] == f.Chars[x] && n.Fores[x] == f.Fores[x] && n.Backs[x] == f.Backs[x] &&

@@ -133,7 +133,7 @@ bool ReadsBackAsPicture(const std::string& bytes) {
   const PictureRows& rows = WholePicture();
   int height = std::max(static_cast<int>(rows.size()), DecodedRows(read));
   for (int y = 0; y < height; y++) {
-    const PictureRow& was = y < static_cast<int>(rows.size()) ? rows[y] : BlankRow();
+    const PictureRow& was = RowOrBlank(rows, static_cast<size_t>(y));
     const PictureRow& back = DecodedRow(read, y);
     for (int x = 0; x < ShownCols; x++) {
       uint8_t attrsDiffer = back.Attrs[x] ^ was.Attrs[x];
