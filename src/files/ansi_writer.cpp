@@ -45,13 +45,7 @@ static int WrittenCells(const PictureRow& row) {
   return last < 0 ? 1 : (last + 2 < ShownCols ? last + 2 : ShownCols);
 }
 
-static int WrittenRowsOf(const PictureRows& rows) {
-  int n = static_cast<int>(rows.size());
-  while (n > 1 && !RowShows(rows[n - 1])) n--;
-  return n;
-}
-
-int WrittenRows() { return WrittenRowsOf(WholePicture()); }
+int WrittenRows() { return LastDrawnRow() + 1; }
 
 static void AppendCode(std::string& out, char layer, uint8_t colour) {
   out += Esc;
@@ -90,7 +84,7 @@ std::string EncodeAnsi() {
   // One more than the first cell's colours, so the file always opens with both codes.
   Emitted last{rows[0].Fores[0] + 1, rows[0].Backs[0] + 1, NoAttrs};
   std::string out;
-  int written = WrittenRowsOf(rows);
+  int written = WrittenRows();
   // The scene's files have no line end after a row that fills all 80 columns: their viewers
   // (ansilove among them) go on at the next row there, and would show an empty row below each
   // full one that had a line end. A picture without bold and blink is written as it always was.
@@ -119,7 +113,7 @@ std::string EncodeAnsi() {
 std::string EncodePlainText() {
   const PictureRows& rows = WholePicture();
   std::string out;
-  int written = WrittenRowsOf(rows);
+  int written = WrittenRows();
   for (int y = 0; y < written; y++) {
     out.append(reinterpret_cast<const char*>(rows[y].Chars), WrittenCells(rows[y]));
     out += LineEnd;
