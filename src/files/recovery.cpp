@@ -242,13 +242,6 @@ static Placement CurrentPlacement() {
   return {CursorX, CursorY, BlockX1, BlockY1, BlockX2, BlockY2};
 }
 
-// Nothing to keep: no character and no background colour anywhere.
-static bool PictureBlank() {
-  for (const PictureRow& row : WholePicture())
-    if (RowShows(row)) return false;
-  return true;
-}
-
 // --- Folder, names and locks ---
 
 std::string DefaultRecoveryFolder() {
@@ -341,9 +334,10 @@ void EndRecovery() {
 
 // --- Writing ---
 
-// A blank picture keeps the copy there is: after New on unsaved work that copy holds the work.
+// A blank picture (nothing a file would keep) keeps the copy there is: after New on unsaved
+// work that copy holds the work.
 static bool WriteCopy() {
-  if (PictureBlank()) return true;
+  if (RowsBlankFrom(0)) return true;
   if (!ClaimOwnName()) return false;
   if (pc::HostSaveFile(Stem + CopySuffix, EncodeRecovery()) != pc::DosOk) return false;
   CopyOnDisk = true;
