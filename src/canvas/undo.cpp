@@ -295,9 +295,7 @@ static bool HoldsSide(int x, int y, const uint8_t* side) {
          BackPlane[x][y] == side[2];
 }
 
-// Brings the screen from the step's side `from` to its side `to` (before or after). The
-// cursor mark is shown at the cursor as it is now; a block marked since the step ended is
-// unmarked first, so that only the step's own cells need their pixels.
+// An undo or redo that gets back to the saved cells leaves nothing unsaved.
 static void NoteOutcome() {
   if (PictureIsTheSavedOne())
     MarkPictureSaved();
@@ -348,6 +346,9 @@ static void ApplyWhole(Step& s, bool toBefore) {
   NoteOutcome();
 }
 
+// Brings the screen from the step's side `from` to its side `to` (before or after). The
+// cursor mark is shown at the cursor as it is now; a block marked since the step ended is
+// unmarked first, so that only the step's own cells need their pixels.
 static void Apply(Step& s, bool toBefore) {
   if (s.picture) {
     ApplyWhole(s, toBefore);
