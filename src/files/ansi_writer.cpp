@@ -73,9 +73,11 @@ static void AppendAttrCodes(std::string& out, Emitted& last, uint8_t attrs) {
 
 // Whether a written cell has bold or blink: the picture is then one of the scene's.
 static bool WritesAttributes(const PictureRows& rows, int written) {
-  for (int y = 0; y < written; y++)
-    for (int x = 0; x < WrittenCells(rows[y]); x++)
+  for (int y = 0; y < written; y++) {
+    int cells = WrittenCells(rows[y]);
+    for (int x = 0; x < cells; x++)
       if (rows[y].Attrs[x] != NoAttrs) return true;
+  }
   return false;
 }
 
