@@ -22,9 +22,6 @@ constexpr int NoByte = -1;
 constexpr int Letters = 256;
 constexpr uint32_t NoGlyph = UINT32_MAX;
 
-// Colour number n is drawn in screen colour n + 7, as the canvas paints its cells.
-constexpr int ScreenColourOf(int colourNumber) { return colourNumber + 7; }
-
 // A font module as read when it was chosen.
 struct FontModule {
   std::string Path;           // DOS path it was read from; empty when none is held

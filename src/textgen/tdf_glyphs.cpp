@@ -23,8 +23,6 @@ int Font = 0;            // the current font of Held, 0..Held.Count - 1
 int Style = DefaultOutlineStyle;
 TdfGlyph Glyph;          // the glyph being placed
 
-constexpr int ScreenColourOf(int colourNumber) { return colourNumber + 7; }
-
 struct CellLook {
   uint8_t Fore, Back, Attrs;
 };
