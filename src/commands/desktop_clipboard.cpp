@@ -13,7 +13,6 @@
 #include "pc/cp437.h"
 #include "pc/host.h"
 #include "ui/error_box.h"
-#include "ui/mouse.h"
 
 namespace {
 constexpr uint8_t Nul = 0x00;
@@ -93,22 +92,15 @@ static Pasted PasteIntoPlanes(const std::string& text) {
   return {std::min(y, ShownRows - 1), leftOut};
 }
 
-// A key's command runs with the pointer shown; the box wants it hidden.
-static void TellAboutPaste(const char* what, const char* why) {
-  MouseHide();
-  ErrorBoxLines(what, why);
-  MouseShow();
-}
-
 // A mute owner keeps the clipboard: nothing is pasted, and the user is told why.
 void CmdPasteText() {
   pc::ClipboardRead read = pc::ReadClipboard();
   if (read.Mute) {
-    TellAboutPaste("Einfügen nicht möglich:", "die Zwischenablage antwortet nicht.");
+    ErrorBoxLines("Einfügen nicht möglich:", "die Zwischenablage antwortet nicht.");
     return;
   }
   if (read.Text.empty()) return;
   Pasted pasted = PasteIntoPlanes(read.Text);
   RedrawRowsUnderMark(CursorY, pasted.LastRow);
-  if (pasted.LeftOut || read.Cut) TellAboutPaste("Nicht alles eingefügt:", "der Rest passte nicht ins Bild.");
+  if (pasted.LeftOut || read.Cut) ErrorBoxLines("Nicht alles eingefügt:", "der Rest passte nicht ins Bild.");
 }

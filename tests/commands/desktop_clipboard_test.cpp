@@ -7,6 +7,7 @@
 
 #include "canvas/canvas.h"
 #include "pc/keyboard.h"
+#include "pc/mouse_driver.h"
 #include "support/menu_script.h"
 #include "support/session.h"
 
@@ -36,10 +37,12 @@ void OpenedBox(Screen& shot) {
   CaptureAt(shot);
 }
 
-// Ctrl+Shift+V, then the box the paste opens, shot into box and answered.
-void PasteAnsweringTheBox(Screen& box) {
+// Ctrl+Shift+V, then the box the paste opens, shot into box and answered; whether the pointer
+// showed over the box, for the user to reach its button, in pointerShown.
+void PasteAnsweringTheBox(Screen& box, bool& pointerShown) {
   hl::Key(CtrlV, ScanV, CtrlShift);
   OpenedBox(box);
+  hl::Then([&] { pointerShown = pc::PointerVisible(); });
   Answer(KeyEnter);
 }
 
@@ -160,9 +163,11 @@ TEST(DesktopClipboard, ALargeTextPastesWhatThePictureHoldsAndSaysTheRestWasLeftO
   Begin();
   hl::Then([&] { hl::Clipboard() = text; });
   Screen box;
-  PasteAnsweringTheBox(box);
+  bool pointerShown = false;
+  PasteAnsweringTheBox(box, pointerShown);
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_TRUE(ErrorBoxSays(box, "der Rest passte nicht ins Bild."));
+  EXPECT_TRUE(pointerShown);
   EXPECT_EQ(Row(0, 0, 7), "Zeile 0");
   EXPECT_EQ(Row(0, ShownRows - 1, 8), "Zeile " + std::to_string(ShownRows - 1));
 }
@@ -175,9 +180,11 @@ TEST(DesktopClipboard, AMuteOwnerPastesNothingAndSaysSo) {
     hl::ClipboardMute() = true;
   });
   Screen box;
-  PasteAnsweringTheBox(box);
+  bool pointerShown = false;
+  PasteAnsweringTheBox(box, pointerShown);
   ASSERT_EQ(RunEditor(), 0);
   EXPECT_TRUE(ErrorBoxSays(box, "die Zwischenablage antwortet nicht."));
+  EXPECT_TRUE(pointerShown);
   EXPECT_EQ(Row(0, 0, 2), "  ");
   EXPECT_EQ(hl::Clipboard(), "XY");
 }

@@ -42,7 +42,8 @@ xclip_wait() {
 
 # A block from cell (x1, y1) to (x2, y2) marked with a drag and copied through the menu.
 copy_block() {
-  xs_drag $((8 * $1 + 4)) $((8 * $2 + 14)) $((8 * $3 + 4)) $((8 * $4 + 14))
+  # shellcheck disable=SC2046
+  xs_drag $(xs_cell_middle "$1" "$2") $(xs_cell_middle "$3" "$4")
   xs_menu_item 2 3              # "Bearbeiten" > "Kopieren"
 }
 

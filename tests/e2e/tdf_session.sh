@@ -21,10 +21,7 @@ xs_dismiss_about
 xs_click_cell 0 0
 xs_menu_item 3 10                # "Effekte" > "Textgenerator"
 xs_wait_file_dialog
-xs_click 250 62                  # the name field; it holds the mask "*.chr"
-for _ in 1 2 3 4 5; do xs_key BackSpace; done
-xs_type "satz.tdf"
-xs_key Return
+xs_file_dialog_name "satz.tdf"
 xs_wait_pixels "text generator open, the block font's A in the preview" 610 225 "$XS_DARK" 32 162 "$XS_WHITE"
 xs_click_until "Font laden: the outline font in the preview" 520 192 "${preview_probe[@]}" "$XS_BLACK"
 xs_type "ab"

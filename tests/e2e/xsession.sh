@@ -156,15 +156,21 @@ xs_dismiss_about() {
   xs_wait_pixels "About box gone" 630 195 "$XS_BLACK"
 }
 
+# Types a name into the open file dialog's name field in place of its five-character mask
+# ("*.ans", "*.chr"), and takes it with Return.
+xs_file_dialog_name() {
+  xs_click 250 62
+  for _ in 1 2 3 4 5; do xs_key BackSpace; done
+  xs_type "$1"
+  xs_key Return
+}
+
 # "Datei" > "Speichern" under a name typed into the file dialog, as "Ansi"; returns once the
 # canvas is back. Pixels of the format box: the fill left of its buttons, the "Ansi" button.
 xs_save_ansi() {
   xs_menu_item 1 2
   xs_wait_file_dialog
-  xs_click 250 62               # the name field; it holds the mask "*.ans"
-  for _ in 1 2 3 4 5; do xs_key BackSpace; done
-  xs_type "$1"
-  xs_key Return
+  xs_file_dialog_name "$1"
   xs_wait_pixels "format box open" 205 145 "$XS_DARK" 268 140 "$XS_MIDDLE"
   xs_click 290 134              # "Ansi"
   xs_wait_pixels "back at the canvas" 205 145 "$XS_BLACK" 444 190 "$XS_BLACK"
@@ -337,17 +343,21 @@ xs_menu_item() {
   xs_click $((x1[m] + 10)) $((top + 4))
 }
 
+# Canvas cell (x, y) in screen pixels: its corners X1 Y1 X2 Y2, and its middle X Y.
+xs_cell() { echo $((8 * $1)) $((8 * $2 + 10)) $((8 * $1 + 7)) $((8 * $2 + 17)); }
+xs_cell_middle() { echo $((8 * $1 + 4)) $((8 * $2 + 14)); }
+
 # The editor is back in its main loop after a box: the cursor mark, the medium shade put with
 # XOR, shows light pixels on the empty canvas cell (x, y).
 xs_wait_cursor_at() {
-  xs_wait_some "cursor mark at ($1, $2)" $((8 * $1)) $((8 * $2 + 10)) $((8 * $1 + 7)) \
-    $((8 * $2 + 17)) "$XS_LIGHT"
+  # shellcheck disable=SC2046
+  xs_wait_some "cursor mark at ($1, $2)" $(xs_cell "$1" "$2") "$XS_LIGHT"
 }
 
 # A click on the empty canvas cell (x, y), repeated until the cursor mark shows there.
 xs_click_cell() {
-  xs_click_until "cursor at ($1, $2)" $((8 * $1 + 4)) $((8 * $2 + 14)) $((8 * $1)) \
-    $((8 * $2 + 10)) $((8 * $1 + 7)) $((8 * $2 + 17)) "$XS_LIGHT"
+  # shellcheck disable=SC2046
+  xs_click_until "cursor at ($1, $2)" $(xs_cell_middle "$1" "$2") $(xs_cell "$1" "$2") "$XS_LIGHT"
 }
 
 # Foreground (VG) or background (HG) colour N from the swatches, until its mark shows.

@@ -343,7 +343,7 @@ static void LeaveOwnFullscreen() {
 // window did not become that size, the view would be cut off and pointer positions mapped
 // wrong for good. The host then makes the window that size itself.
 static void FollowFullscreenRequest() {
-  if (!V.FullscreenCheckAt || SDL_TICKS_PASSED(V.FullscreenCheckAt, SDL_GetTicks()) == 0) return;
+  if (!V.FullscreenCheckAt || !SDL_TICKS_PASSED(SDL_GetTicks(), V.FullscreenCheckAt)) return;
   V.FullscreenCheckAt = 0;
   int w, h, realW, realH;
   SDL_GetWindowSize(V.Window, &w, &h);
