@@ -19,7 +19,6 @@ uint16_t CursorX = 0, CursorY = 0;
 uint16_t BlockX1 = NoMark, BlockY1 = NoMark, BlockX2 = NoMark, BlockY2 = NoMark;
 uint8_t KeyChar = 0;
 
-constexpr int ScreenColourOf(int colourNumber) { return colourNumber + 7; }
 constexpr int SelectionOnBlack = 1;  // dark brown
 constexpr int SelectionOnColour = 2;  // middle brown
 

@@ -36,6 +36,8 @@ bool InBlock(int x, int y);
 // Screen position of a cell.
 constexpr int CellLeft(int x) { return x * 8; }
 constexpr int CellTop(int y) { return y * 8 + 10; }
+// Colour number n (0..7) is drawn in screen colour n + 7.
+constexpr int ScreenColourOf(int colourNumber) { return colourNumber + 7; }
 
 void PaintCell(int x, int y, uint8_t ch, uint8_t fore, uint8_t back);
 void RedrawRows(int first, int last);

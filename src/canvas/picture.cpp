@@ -23,6 +23,8 @@ const PictureRow Blank = MakeBlankRow();
 
 const PictureRow& BlankRow() { return Blank; }
 
+const PictureRow& RowOrBlank(const PictureRows& rows, size_t y) { return y < rows.size() ? rows[y] : Blank; }
+
 bool CellShows(const PictureRow& r, int x) {
   return r.Chars[x] != Space || r.Backs[x] != 0 || (r.Attrs[x] & AttrBlink);
 }
@@ -56,7 +58,7 @@ void RowToCanvas(const PictureRow& r, int y) {
 bool SamePicture(const PictureRows& a, const PictureRows& b) {
   size_t rows = std::max(a.size(), b.size());
   for (size_t y = 0; y < rows; y++)
-    if (!SameRow(y < a.size() ? a[y] : Blank, y < b.size() ? b[y] : Blank)) return false;
+    if (!SameRow(RowOrBlank(a, y), RowOrBlank(b, y))) return false;
   return true;
 }
 

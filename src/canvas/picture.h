@@ -3,6 +3,7 @@
 // every operation on the canvas acts on the rows shown, and whoever reads or replaces the whole
 // picture (files, undo, recovery) goes through here.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,8 @@ using PictureRows = std::vector<PictureRow>;
 extern int ViewRow;  // the picture row shown in canvas row 0
 
 const PictureRow& BlankRow();
+// Row y of rows, or a blank row past their end.
+const PictureRow& RowOrBlank(const PictureRows& rows, size_t y);
 // A blank on a background other than black shows as a coloured cell: it is part of the picture
 // like any character, and so is one that blinks (bright where iCE is on). Only plain blanks on
 // black may be left out at a row's end, and rows of them at the picture's.

@@ -295,9 +295,7 @@ static bool HoldsSide(int x, int y, const uint8_t* side) {
          BackPlane[x][y] == side[2];
 }
 
-// Brings the screen from the step's side `from` to its side `to` (before or after). The
-// cursor mark is shown at the cursor as it is now; a block marked since the step ended is
-// unmarked first, so that only the step's own cells need their pixels.
+// An undo or redo that gets back to the saved cells leaves nothing unsaved.
 static void NoteOutcome() {
   if (PictureIsTheSavedOne())
     MarkPictureSaved();
@@ -313,9 +311,8 @@ static PictureRows KeepingOthersCells(const Step& s, bool toBefore) {
   PictureRows now = WholePicture();
   size_t rows = std::max({now.size(), to.size(), from.size()});
   now.resize(rows, BlankRow());
-  auto rowOf = [](const PictureRows& p, size_t y) -> const PictureRow& { return y < p.size() ? p[y] : BlankRow(); };
   for (size_t y = 0; y < rows; y++) {
-    const PictureRow &t = rowOf(to, y), &f = rowOf(from, y);
+    const PictureRow &t = RowOrBlank(to, y), &f = RowOrBlank(from, y);
     PictureRow& n = now[y];
     for (int x = 0; x < ShownCols; x++) {
       bool held = n.Chars[x] == f.Chars[x] && n.Fores[x] == f.Fores[x] && n.Backs[x] == f.Backs[x] &&
@@ -349,6 +346,9 @@ static void ApplyWhole(Step& s, bool toBefore) {
   NoteOutcome();
 }
 
+// Brings the screen from the step's side `from` to its side `to` (before or after). The
+// cursor mark is shown at the cursor as it is now; a block marked since the step ended is
+// unmarked first, so that only the step's own cells need their pixels.
 static void Apply(Step& s, bool toBefore) {
   if (s.picture) {
     ApplyWhole(s, toBefore);

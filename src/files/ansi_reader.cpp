@@ -46,7 +46,7 @@ void StartAnsi(AnsiDecoder& d) {
 }
 
 const PictureRow& DecodedRow(const AnsiDecoder& d, int y) {
-  return y < static_cast<int>(d.Rows.size()) ? d.Rows[y] : BlankRow();
+  return RowOrBlank(d.Rows, static_cast<size_t>(y));
 }
 
 int DecodedRows(const AnsiDecoder& d) { return d.Rows.empty() ? 1 : static_cast<int>(d.Rows.size()); }

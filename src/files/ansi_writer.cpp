@@ -45,13 +45,7 @@ static int WrittenCells(const PictureRow& row) {
   return last < 0 ? 1 : (last + 2 < ShownCols ? last + 2 : ShownCols);
 }
 
-static int WrittenRowsOf(const PictureRows& rows) {
-  int n = static_cast<int>(rows.size());
-  while (n > 1 && !RowShows(rows[n - 1])) n--;
-  return n;
-}
-
-int WrittenRows() { return WrittenRowsOf(WholePicture()); }
+int WrittenRows() { return LastDrawnRow() + 1; }
 
 static void AppendCode(std::string& out, char layer, uint8_t colour) {
   out += Esc;
@@ -79,9 +73,11 @@ static void AppendAttrCodes(std::string& out, Emitted& last, uint8_t attrs) {
 
 // Whether a written cell has bold or blink: the picture is then one of the scene's.
 static bool WritesAttributes(const PictureRows& rows, int written) {
-  for (int y = 0; y < written; y++)
-    for (int x = 0; x < WrittenCells(rows[y]); x++)
+  for (int y = 0; y < written; y++) {
+    int cells = WrittenCells(rows[y]);
+    for (int x = 0; x < cells; x++)
       if (rows[y].Attrs[x] != NoAttrs) return true;
+  }
   return false;
 }
 
@@ -90,7 +86,7 @@ std::string EncodeAnsi() {
   // One more than the first cell's colours, so the file always opens with both codes.
   Emitted last{rows[0].Fores[0] + 1, rows[0].Backs[0] + 1, NoAttrs};
   std::string out;
-  int written = WrittenRowsOf(rows);
+  int written = WrittenRows();
   // The scene's files have no line end after a row that fills all 80 columns: their viewers
   // (ansilove among them) go on at the next row there, and would show an empty row below each
   // full one that had a line end. A picture without bold and blink is written as it always was.
@@ -119,7 +115,7 @@ std::string EncodeAnsi() {
 std::string EncodePlainText() {
   const PictureRows& rows = WholePicture();
   std::string out;
-  int written = WrittenRowsOf(rows);
+  int written = WrittenRows();
   for (int y = 0; y < written; y++) {
     out.append(reinterpret_cast<const char*>(rows[y].Chars), WrittenCells(rows[y]));
     out += LineEnd;
@@ -133,7 +129,7 @@ bool ReadsBackAsPicture(const std::string& bytes) {
   const PictureRows& rows = WholePicture();
   int height = std::max(static_cast<int>(rows.size()), DecodedRows(read));
   for (int y = 0; y < height; y++) {
-    const PictureRow& was = y < static_cast<int>(rows.size()) ? rows[y] : BlankRow();
+    const PictureRow& was = RowOrBlank(rows, static_cast<size_t>(y));
     const PictureRow& back = DecodedRow(read, y);
     for (int x = 0; x < ShownCols; x++) {
       uint8_t attrsDiffer = back.Attrs[x] ^ was.Attrs[x];

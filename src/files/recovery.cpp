@@ -140,9 +140,23 @@ std::string EncodeRecovery() {
   return out;
 }
 
-static bool PlaneWithin(const uint8_t (&plane)[CanvasCols][CanvasRows], uint8_t most) {
-  const uint8_t* p = &plane[0][0];
-  return std::all_of(p, p + PlaneBytes, [most](uint8_t c) { return c <= most; });
+// What a cell's colours and attributes may be, in the planes and in the other rows alike.
+static bool CellValid(uint8_t fore, uint8_t back, uint8_t attrs) {
+  return fore <= LastColour && back <= LastColour && (attrs & ~AllAttrs) == 0;
+}
+
+static bool PlanesValid(const RecoveredPicture& r) {
+  for (int x = 0; x < CanvasCols; x++)
+    for (int y = 0; y < CanvasRows; y++)
+      if (!CellValid(r.Fores[x][y], r.Backs[x][y], r.Attrs[x][y])) return false;
+  return true;
+}
+
+static bool RowsValid(const PictureRows& rows) {
+  for (const PictureRow& row : rows)
+    for (int x = 0; x < ShownCols; x++)
+      if (!CellValid(row.Fores[x], row.Backs[x], row.Attrs[x])) return false;
+  return true;
 }
 
 // Positions the editor can be in: the cursor on a cell, the marks all unset or an ordered block.
@@ -187,14 +201,11 @@ RecoveryFault DecodeRecovery(const std::string& bytes, RecoveredPicture& out) {
     std::memcpy(r.Attrs, p + HeaderBytes + 3 * PlaneBytes, PlaneBytes);
     r.Tag = bytes.substr(TagAt, tagBytes);
   }
-  if (!PlacesValid(r) || !PlaneWithin(r.Fores, LastColour) || !PlaneWithin(r.Backs, LastColour) || !PlaneWithin(r.Attrs, AllAttrs))
-    return RecoveryFault::Corrupt;
+  if (!PlacesValid(r) || !PlanesValid(r)) return RecoveryFault::Corrupt;
   r.ViewRow = view;
   r.Others.resize(height - ShownRows);
   if (!r.Others.empty()) std::memcpy(r.Others.data(), tall + TallBytes, r.Others.size() * sizeof(PictureRow));
-  for (const PictureRow& row : r.Others)
-    for (int x = 0; x < ShownCols; x++)
-      if (row.Fores[x] > LastColour || row.Backs[x] > LastColour || (row.Attrs[x] & ~AllAttrs)) return RecoveryFault::Corrupt;
+  if (!RowsValid(r.Others)) return RecoveryFault::Corrupt;
   out = std::move(r);
   return RecoveryFault::None;
 }
@@ -240,13 +251,6 @@ static void PutCanvas(const RecoveredPicture& r) {
 
 static Placement CurrentPlacement() {
   return {CursorX, CursorY, BlockX1, BlockY1, BlockX2, BlockY2};
-}
-
-// Nothing to keep: no character and no background colour anywhere.
-static bool PictureBlank() {
-  for (const PictureRow& row : WholePicture())
-    if (RowShows(row)) return false;
-  return true;
 }
 
 // --- Folder, names and locks ---
@@ -341,9 +345,10 @@ void EndRecovery() {
 
 // --- Writing ---
 
-// A blank picture keeps the copy there is: after New on unsaved work that copy holds the work.
+// A blank picture (nothing a file would keep) keeps the copy there is: after New on unsaved
+// work that copy holds the work.
 static bool WriteCopy() {
-  if (PictureBlank()) return true;
+  if (RowsBlankFrom(0)) return true;
   if (!ClaimOwnName()) return false;
   if (pc::HostSaveFile(Stem + CopySuffix, EncodeRecovery()) != pc::DosOk) return false;
   CopyOnDisk = true;

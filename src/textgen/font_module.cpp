@@ -22,9 +22,6 @@ constexpr int NoByte = -1;
 constexpr int Letters = 256;
 constexpr uint32_t NoGlyph = UINT32_MAX;
 
-// Colour number n is drawn in screen colour n + 7, as the canvas paints its cells.
-constexpr int ScreenColourOf(int colourNumber) { return colourNumber + 7; }
-
 // A font module as read when it was chosen.
 struct FontModule {
   std::string Path;           // DOS path it was read from; empty when none is held
@@ -56,17 +53,17 @@ std::string ReadLine() {
   return line;
 }
 
-// The file's bytes up to its end mark, the run-time library's end of a text file; a file that
-// holds more than any font needs before it is refused after reading one byte past the limit.
-int ReadModuleBytes(int handle, std::string& bytes) {
+// The file's bytes, up to its end mark (the run-time library's end of a text file) when asked;
+// a file that holds more than the limit is refused after reading one byte past it.
+int ReadBytes(int handle, size_t limit, bool toEndMark, std::string& bytes) {
   bytes.clear();
   for (;;) {
     uint32_t got = 0;
     int error = pc::DosRead(handle, Chunk, ChunkSize, got);
     if (error != pc::DosOk) return error;
-    const void* mark = std::memchr(Chunk, CtrlZ, got);
+    const void* mark = toEndMark ? std::memchr(Chunk, CtrlZ, got) : nullptr;
     uint32_t keep = mark ? static_cast<uint32_t>(static_cast<const uint8_t*>(mark) - Chunk) : got;
-    if (bytes.size() + keep > FontModuleBytesMax) return pc::DosNotEnoughMemory;
+    if (bytes.size() + keep > limit) return pc::DosNotEnoughMemory;
     bytes.append(reinterpret_cast<const char*>(Chunk), keep);
     if (mark || got == 0) return pc::DosOk;
   }
@@ -169,13 +166,17 @@ void FontModuleReset() {
   Incoming = FontModule();
 }
 
-int LoadFontModule(const std::string& dosPath) {
+int ReadFontFile(const std::string& dosPath, size_t limit, bool toEndMark, std::string& bytes) {
   int handle = -1;
   int error = pc::DosOpen(dosPath, pc::OpenRead, handle);
   if (error != pc::DosOk) return error;
-  error = ReadModuleBytes(handle, Incoming.Bytes);
+  error = ReadBytes(handle, limit, toEndMark, bytes);
   int closeError = pc::DosClose(handle);
-  if (error == pc::DosOk) error = closeError;
+  return error != pc::DosOk ? error : closeError;
+}
+
+int LoadFontModule(const std::string& dosPath) {
+  int error = ReadFontFile(dosPath, FontModuleBytesMax, true, Incoming.Bytes);
   if (error == pc::DosOk) {
     IndexGlyphs(Incoming);
     Incoming.Path = dosPath;

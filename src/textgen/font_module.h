@@ -28,6 +28,10 @@ int PutGlyph(uint8_t letter, uint16_t startCol, int startRow, int colLimit, int 
 // module held before stays.
 int LoadFontModule(const std::string& dosPath);
 
+// Reads the whole file at dosPath into bytes, up to its end mark (1Ah) when toEndMark, as a
+// module is read: the DOS error number, DosNotEnoughMemory for more than limit bytes.
+int ReadFontFile(const std::string& dosPath, size_t limit, bool toEndMark, std::string& bytes);
+
 // A glyph row as a converter writes it into a module: a row reading ">" and one character would
 // be found as that character's marker, so it gets a blank after it.
 std::string ModuleRowLine(std::string row);

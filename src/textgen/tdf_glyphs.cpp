@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint32_t ChunkSize = 65536;
 constexpr uint8_t Bright = 0x08, Blink = 0x80;  // in a PC attribute
 // PC colour order (black, blue, green, cyan, red, magenta, brown, grey) to ANSI order.
 constexpr uint8_t AnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -23,22 +22,6 @@ TdfFile Held, Incoming;  // Incoming is filled by a load and replaces Held when 
 int Font = 0;            // the current font of Held, 0..Held.Count - 1
 int Style = DefaultOutlineStyle;
 TdfGlyph Glyph;          // the glyph being placed
-uint8_t Chunk[ChunkSize];
-
-constexpr int ScreenColourOf(int colourNumber) { return colourNumber + 7; }
-
-// The whole file, refused after one byte past the limit.
-int ReadTdfBytes(int handle, std::string& bytes) {
-  bytes.clear();
-  for (;;) {
-    uint32_t got = 0;
-    int error = pc::DosRead(handle, Chunk, ChunkSize, got);
-    if (error != pc::DosOk) return error;
-    if (bytes.size() + got > TdfFileBytesMax) return pc::DosNotEnoughMemory;
-    bytes.append(reinterpret_cast<const char*>(Chunk), got);
-    if (got == 0) return pc::DosOk;
-  }
-}
 
 struct CellLook {
   uint8_t Fore, Back, Attrs;
@@ -85,12 +68,7 @@ bool IsTdfName(const std::string& dosPath) {
 }
 
 TdfLoadResult LoadTdfFontFile(const std::string& dosPath) {
-  int handle = -1;
-  int error = pc::DosOpen(dosPath, pc::OpenRead, handle);
-  if (error != pc::DosOk) return {TdfLoad::DosError, error, false};
-  error = ReadTdfBytes(handle, Incoming.Bytes);
-  int closeError = pc::DosClose(handle);
-  if (error == pc::DosOk) error = closeError;
+  int error = ReadFontFile(dosPath, TdfFileBytesMax, false, Incoming.Bytes);
   if (error == pc::DosNotEnoughMemory) return {TdfLoad::TooLarge, error, false};
   if (error != pc::DosOk) return {TdfLoad::DosError, error, false};
   TdfError e = ParseTdf(Incoming);

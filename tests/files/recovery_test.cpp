@@ -470,6 +470,49 @@ TEST_F(Recovery, ACopyOfTheFirstFormatStillLoadsWithoutAttributes) {
   EXPECT_EQ(DecodeRecovery(old + std::string(Plane, '\0'), r), RecoveryFault::Corrupt) << "a first-format copy is of its own size";
 }
 
+// A copy whose checksum holds may still hold a colour or attribute no cell can have, in the
+// shown planes or in a taller picture's other rows: it is refused as damaged.
+TEST_F(Recovery, ACopyWithACellNoPictureCanHoldIsRefused) {
+  constexpr size_t Header = 26, Plane = CanvasCols * CanvasRows, Cell = 5 * CanvasRows + 7;
+  DrawPattern();
+  PictureRows rows = WholePicture();
+  rows.resize(40, BlankRow());
+  ReplacePicture(rows, 0);
+  std::string bytes = EncodeRecovery();
+  CanvasReset();
+  std::string body = bytes.substr(0, bytes.size() - 4);
+  const uint8_t* length = reinterpret_cast<const uint8_t*>(body.data()) + Header + 4 * Plane;
+  size_t tag = length[0] | length[1] << 8 | length[2] << 16 | size_t{length[3]} << 24;
+  size_t otherRow = Header + 4 * Plane + 4 + tag + 4;  // the first row below the shown ones
+  auto withChecksum = [](std::string b) {
+    uint32_t crc = RecoveryChecksum(b);
+    for (int i = 0; i < 4; i++) b += static_cast<char>(crc >> (8 * i) & 0xFF);
+    return b;
+  };
+  static RecoveredPicture r;
+  ASSERT_EQ(DecodeRecovery(withChecksum(body), r), RecoveryFault::None);
+  struct Case {
+    const char* what;
+    size_t at;
+    uint8_t value;
+  };
+  const Case cases[] = {
+      {"a foreground of 8", Header + Plane + Cell, 8},
+      {"a background of 8", Header + 2 * Plane + Cell, 8},
+      {"an attribute of 4", Header + 3 * Plane + Cell, 4},
+      {"a foreground of 8 in an other row", otherRow + ShownCols + 3, 8},
+      {"a background of 8 in an other row", otherRow + 2 * ShownCols + 3, 8},
+      {"an attribute of 4 in an other row", otherRow + 3 * ShownCols + 3, 4},
+  };
+  for (const Case& c : cases) {
+    std::string bad = body;
+    bad[c.at] = static_cast<char>(c.value);
+    EXPECT_EQ(DecodeRecovery(withChecksum(bad), r), RecoveryFault::Corrupt) << c.what;
+    bad[c.at] = static_cast<char>(c.value - 1);
+    EXPECT_EQ(DecodeRecovery(withChecksum(bad), r), RecoveryFault::None) << c.what << ", one less";
+  }
+}
+
 TEST_F(Recovery, ACopyThatCannotBeReadBackIsReportedAndSetAsideAndTheNextIsStillOffered) {
   std::string good = PatternCopy();
   std::string flipped = good;
